@@ -1,0 +1,3 @@
+#include "platform.hpp"
+
+int main() { plat::start(); plat::quit(0); }

@@ -1,0 +1,401 @@
+#include "platform.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+
+namespace plat {
+
+// ---------------------------------------------------------------- output
+
+Writer::~Writer() { close(); }
+
+bool Writer::create(const std::string& name, Mode mode) {
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    attach(fd, mode);
+    owned_ = true;
+    return true;
+}
+
+void Writer::attach(int fd, Mode mode) {
+    if (!buf_) buf_ = std::make_unique<char[]>(capacity);
+    fd_ = fd;
+    owned_ = false;
+    text_ = mode == Mode::text;
+    bad_ = false;
+    len_ = 0;
+}
+
+void Writer::str(std::string_view s) {
+    if (!text_) {
+        while (!s.empty()) {
+            if (len_ == capacity) flush();
+            std::size_t n = std::min(s.size(), capacity - len_);
+            std::memcpy(buf_.get() + len_, s.data(), n);
+            len_ += n;
+            s.remove_prefix(n);
+        }
+        return;
+    }
+    for (char c : s) put(c);
+}
+
+void Writer::fixed(double v, int prec, int width) {
+    char tmp[400];
+    auto r = std::to_chars(tmp, tmp + sizeof tmp, v, std::chars_format::fixed, prec);
+    std::size_t n = r.ec == std::errc{} ? static_cast<std::size_t>(r.ptr - tmp) : 0;
+    for (std::size_t i = n; i < static_cast<std::size_t>(width < 0 ? 0 : width); ++i) put(' ');
+    str(std::string_view(tmp, n));
+}
+
+void Writer::flush() {
+    if (fd_ < 0) {
+        len_ = 0;
+        return;
+    }
+    std::size_t done = 0;
+    while (done < len_ && !bad_) {
+        ssize_t n = ::write(fd_, buf_.get() + done, len_ - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            bad_ = true;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    len_ = 0;
+}
+
+static long long now_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void Writer::pace() {
+    long long t = now_ms();
+    if (t - last_ms_ >= 200) {
+        last_ms_ = t;
+        flush();
+    }
+}
+
+bool Writer::close() {
+    if (fd_ < 0) return !bad_;
+    flush();
+    if (owned_ && ::close(fd_) != 0) bad_ = true;
+    fd_ = -1;
+    owned_ = false;
+    return !bad_;
+}
+
+// ----------------------------------------------------------------- input
+
+Reader::~Reader() { close(); }
+
+bool Reader::open(const std::string& name, Mode mode) {
+    int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        errno = EISDIR;
+        return false;
+    }
+    attach(fd, mode);
+    owned_ = true;
+    return true;
+}
+
+void Reader::attach(int fd, Mode mode) {
+    if (!buf_) buf_ = std::make_unique<unsigned char[]>(capacity);
+    fd_ = fd;
+    owned_ = false;
+    text_ = mode == Mode::text;
+    ended_ = false;
+    pos_ = len_ = 0;
+}
+
+bool Reader::fill() {
+    if (ended_ || fd_ < 0) return false;
+    for (;;) {
+        ssize_t n = ::read(fd_, buf_.get(), capacity);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ended_ = true;
+            pos_ = len_ = 0;
+            return false;
+        }
+        pos_ = 0;
+        len_ = static_cast<std::size_t>(n);
+        return true;
+    }
+}
+
+std::size_t Reader::read(void* dst, std::size_t n) {
+    auto* d = static_cast<unsigned char*>(dst);
+    std::size_t got = 0;
+    if (text_) {
+        while (got < n) {
+            int c = get();
+            if (c < 0) break;
+            d[got++] = static_cast<unsigned char>(c);
+        }
+        return got;
+    }
+    while (got < n) {
+        if (pos_ == len_ && !fill()) break;
+        std::size_t k = std::min(n - got, len_ - pos_);
+        std::memcpy(d + got, buf_.get() + pos_, k);
+        pos_ += k;
+        got += k;
+    }
+    return got;
+}
+
+bool Reader::line(std::string& s) {
+    s.clear();
+    for (;;) {
+        if (pos_ == len_ && !fill()) return !s.empty();
+        const unsigned char* b = buf_.get() + pos_;
+        std::size_t avail = len_ - pos_;
+        const void* nl = std::memchr(b, '\n', avail);
+        std::size_t seg = nl ? static_cast<std::size_t>(static_cast<const unsigned char*>(nl) - b) + 1 : avail;
+        if (!text_) {
+            s.append(reinterpret_cast<const char*>(b), seg);
+            pos_ += seg;
+        } else {
+            for (std::size_t i = 0; i < seg; ++i) {
+                unsigned char c = b[i];
+                if (c == '\r') continue;
+                if (c == 0x1A) {
+                    ended_ = true;
+                    pos_ = len_;
+                    return !s.empty();
+                }
+                s.push_back(static_cast<char>(c));
+            }
+            pos_ += seg;
+        }
+        if (nl) return true;
+    }
+}
+
+bool Reader::rewind() {
+    if (fd_ < 0) return false;
+    ended_ = false;
+    pos_ = len_ = 0;
+    return ::lseek(fd_, 0, SEEK_SET) == 0;
+}
+
+void Reader::close() {
+    if (fd_ >= 0 && owned_) ::close(fd_);
+    fd_ = -1;
+    owned_ = false;
+    pos_ = len_ = 0;
+}
+
+// --------------------------------------------------------------- console
+
+Writer& out() {
+    static Writer w;
+    if (!w.is_open()) w.attach(1, Mode::binary);
+    return w;
+}
+
+Writer& err() {
+    static Writer w;
+    if (!w.is_open()) w.attach(2, Mode::binary);
+    return w;
+}
+
+void start() {
+    // With a file-size limit in force, a write past it is then an ordinary
+    // write error, reported as such, rather than the end of the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void upcase(std::string& s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
+
+// -------------------------------------------------------------- keyboard
+
+namespace {
+
+Reader& stdinput() {
+    static Reader r;
+    if (!r.is_open()) r.attach(0, Mode::binary);
+    return r;
+}
+
+bool space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool digit(int c) { return c >= '0' && c <= '9'; }
+
+// Skips white space; false at the end of input.
+bool skipspace() {
+    Reader& in = stdinput();
+    for (;;) {
+        int c = in.peek();
+        if (c < 0) return false;
+        if (!space(c)) return true;
+        in.get();
+    }
+}
+
+// The terminal state to put back, saved while a raw key is read.
+termios saved_tty;
+volatile std::sig_atomic_t tty_raw = 0;
+
+void restore_tty() {
+    if (tty_raw) {
+        tcsetattr(0, TCSANOW, &saved_tty);
+        tty_raw = 0;
+    }
+}
+
+void on_signal(int sig) {
+    restore_tty();
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+int rawkey() {
+    if (tcgetattr(0, &saved_tty) != 0) return -1;
+    termios raw = saved_tty;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        std::atexit(restore_tty);
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) std::signal(sig, on_signal);
+    }
+    // TCSANOW: keys typed ahead stay in the input.
+    tty_raw = 1;
+    if (tcsetattr(0, TCSANOW, &raw) != 0) {
+        tty_raw = 0;
+        return -1;
+    }
+    unsigned char c = 0;
+    ssize_t n;
+    do n = ::read(0, &c, 1);
+    while (n < 0 && errno == EINTR);
+    restore_tty();
+    return n == 1 ? c : -1;
+}
+
+}  // namespace
+
+namespace keyboard {
+
+Got integer(long long& v) {
+    out().flush();
+    Reader& in = stdinput();
+    if (!skipspace()) return Got::end;
+    int c = in.peek();
+    bool neg = false;
+    if (c == '+' || c == '-') {
+        // A sign without a digit after it is taken, as the C library's
+        // single character of push-back leaves it taken.
+        neg = c == '-';
+        in.get();
+        c = in.peek();
+    }
+    if (!digit(c)) return c < 0 ? Got::end : Got::other;
+    long long x = 0;
+    constexpr long long big = 1LL << 40;
+    while (digit(c = in.peek())) {
+        in.get();
+        if (x < big) x = x * 10 + (c - '0');
+    }
+    v = neg ? -x : x;
+    return Got::number;
+}
+
+Got real(float& v) {
+    out().flush();
+    Reader& in = stdinput();
+    if (!skipspace()) return Got::end;
+    std::string t;
+    auto take = [&] {
+        t.push_back(static_cast<char>(in.get()));
+        return in.peek();
+    };
+    int c = in.peek();
+    if (c == '+' || c == '-') c = take();
+    bool digits = false;
+    while (digit(c)) c = take(), digits = true;
+    if (c == '.') {
+        c = take();
+        while (digit(c)) c = take(), digits = true;
+    }
+    if (!digits) return c < 0 && t.empty() ? Got::end : Got::other;
+    if (c == 'e' || c == 'E') {
+        std::string mark(1, static_cast<char>(c));
+        in.get();
+        c = in.peek();
+        if (c == '+' || c == '-') {
+            mark.push_back(static_cast<char>(c));
+            in.get();
+            c = in.peek();
+        }
+        // An exponent mark without digits is taken and ignored, as the C
+        // library's reads do.
+        if (digit(c)) {
+            t += mark;
+            while (digit(c)) c = take();
+        }
+    }
+    errno = 0;
+    float f = std::strtof(t.c_str(), nullptr);
+    if (errno == ERANGE && (f > 1.0f || f < -1.0f)) return Got::other;
+    v = f;
+    return Got::number;
+}
+
+bool skipword() {
+    Reader& in = stdinput();
+    if (!skipspace()) return false;
+    while (in.peek() >= 0 && !space(in.peek())) in.get();
+    return true;
+}
+
+int key() {
+    Writer& con = out();
+    con.flush();
+    int c;
+    if (isatty(0)) {
+        c = rawkey();
+    } else {
+        Reader& in = stdinput();
+        do c = in.get();
+        while (c >= 0 && c != '\n');
+        if (c >= 0) c = in.get();
+    }
+    if (c >= 0) {
+        con.put(static_cast<char>(c));
+        con.flush();
+    }
+    return c;
+}
+
+}  // namespace keyboard
+
+[[noreturn]] void quit(int status) {
+    restore_tty();
+    out().flush();
+    err().flush();
+    std::exit(status);
+}
+
+}  // namespace plat

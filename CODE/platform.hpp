@@ -1,0 +1,211 @@
+// The small platform layer the three converters stand on: buffered file and
+// console streams in text or binary mode, little-endian field access, number
+// formatting that matches the C library's printf conversions byte for byte,
+// and the console input of the pen dialogue (formatted number reads and the
+// single key read without Enter).
+#pragma once
+
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+// Text mode: every "\n" written is stored as CR LF; on reading, every CR is
+// dropped and a Ctrl-Z byte ends the input. Binary mode: bytes pass unchanged.
+enum class Mode { binary, text };
+
+// A buffered output stream. Formatting goes straight into a large buffer;
+// the buffer reaches the file in big writes. A failed write or close is
+// remembered (failed()); after one, further output is dropped.
+class Writer {
+   public:
+    static constexpr std::size_t capacity = std::size_t{1} << 18;
+
+    Writer() = default;
+    ~Writer();
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    // Creates (or empties) the named file. False when it cannot be created.
+    bool create(const std::string& name, Mode mode);
+    // Writes to an already open descriptor that this stream does not own.
+    void attach(int fd, Mode mode);
+    bool is_open() const { return fd_ >= 0; }
+
+    void put(char c) {
+        if (c == '\n' && text_) {
+            room(2);
+            buf_[len_++] = '\r';
+        } else {
+            room(1);
+        }
+        buf_[len_++] = c;
+    }
+    void str(std::string_view s);
+    // "%u" / "%lu" of an unsigned value, "%d" of a signed one.
+    void u(std::uint64_t v) {
+        room(24);
+        len_ = static_cast<std::size_t>(std::to_chars(buf_.get() + len_, buf_.get() + capacity, v).ptr - buf_.get());
+    }
+    void d(std::int64_t v) {
+        room(24);
+        len_ = static_cast<std::size_t>(std::to_chars(buf_.get() + len_, buf_.get() + capacity, v).ptr - buf_.get());
+    }
+    // "%W.Pf": fixed notation with prec decimals, right-aligned in width.
+    void fixed(double v, int prec, int width = 0);
+
+    void flush();
+    // Flushes, but no more often than a few times a second: for a progress
+    // line that must reach a watching terminal without slowing the work.
+    void pace();
+    // Flushes and closes. True when every write and the close succeeded.
+    bool close();
+    bool failed() const { return bad_; }
+
+   private:
+    void room(std::size_t n) {
+        if (capacity - len_ < n) flush();
+    }
+
+    std::unique_ptr<char[]> buf_;
+    std::size_t len_ = 0;
+    int fd_ = -1;
+    bool owned_ = false;
+    bool text_ = false;
+    bool bad_ = false;
+    long long last_ms_ = 0;
+};
+
+// A buffered input stream. A read error ends the input as its end does.
+class Reader {
+   public:
+    static constexpr std::size_t capacity = std::size_t{1} << 18;
+
+    Reader() = default;
+    ~Reader();
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    bool open(const std::string& name, Mode mode);
+    void attach(int fd, Mode mode);
+    bool is_open() const { return fd_ >= 0; }
+
+    // The next byte (0 to 255), or -1 at the end of the input.
+    int get() {
+        for (;;) {
+            if (pos_ == len_ && !fill()) return -1;
+            unsigned char c = buf_[pos_++];
+            if (!text_) return c;
+            if (c == '\r') continue;
+            if (c == 0x1A) {
+                ended_ = true;
+                pos_ = len_;
+                return -1;
+            }
+            return c;
+        }
+    }
+    // The next byte without taking it, or -1 at the end of the input.
+    int peek() {
+        int c = get();
+        if (c >= 0) --pos_;
+        return c;
+    }
+    // Reads up to n bytes; fewer only at the end of the input.
+    std::size_t read(void* dst, std::size_t n);
+    // The next line with its "\n" (none on a last line without one) into s.
+    // False when the input has no more characters.
+    bool line(std::string& s);
+    // Back to the first byte of the file.
+    bool rewind();
+    void close();
+    // Bytes read ahead that have not been taken yet.
+    std::size_t buffered() const { return len_ - pos_; }
+
+   private:
+    bool fill();
+
+    std::unique_ptr<unsigned char[]> buf_;
+    std::size_t pos_ = 0;
+    std::size_t len_ = 0;
+    int fd_ = -1;
+    bool owned_ = false;
+    bool text_ = false;
+    bool ended_ = false;
+};
+
+// The console: standard output and standard error, binary.
+Writer& out();
+Writer& err();
+
+// Called first by every program.
+void start();
+
+// Ends the program: flushes the console, closes what is open, restores the
+// terminal, and exits with the status given.
+[[noreturn]] void quit(int status);
+
+// Turns the letters a to z into A to Z, in place.
+void upcase(std::string& s);
+
+// Little-endian fields.
+inline std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+inline std::uint32_t le32(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+inline std::uint64_t le64(const unsigned char* p) {
+    return static_cast<std::uint64_t>(le32(p)) | static_cast<std::uint64_t>(le32(p + 4)) << 32;
+}
+inline float lefloat(const unsigned char* p) {
+    std::uint32_t b = le32(p);
+    float f;
+    std::memcpy(&f, &b, sizeof f);
+    return f;
+}
+inline double ledouble(const unsigned char* p) {
+    std::uint64_t b = le64(p);
+    double f;
+    std::memcpy(&f, &b, sizeof f);
+    return f;
+}
+inline void putle16(unsigned char* p, std::uint16_t v) {
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+}
+inline void putle32(unsigned char* p, std::uint32_t v) {
+    putle16(p, static_cast<std::uint16_t>(v));
+    putle16(p + 2, static_cast<std::uint16_t>(v >> 16));
+}
+inline void putlefloat(unsigned char* p, float f) {
+    std::uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    putle32(p, b);
+}
+
+// Console input from standard input, as the formatted reads of the C
+// library do it: white space (line ends included) before a number is
+// skipped, and what follows the number stays for the next read.
+namespace keyboard {
+enum class Got { number, other, end };
+// "%d": a decimal integer. The value is kept whole (no 16-bit wrap), so a
+// huge number is simply out of any range the caller accepts.
+Got integer(long long& v);
+// "%f": a decimal real into a 32-bit float. A number too large for a float
+// does not convert (it would print as "inf").
+Got real(float& v);
+// "%*s": skips white space and then one word. False at the end of input.
+bool skipword();
+// One key, echoed to standard output. From a terminal: read raw, without
+// waiting for Enter. Otherwise: the rest of the current line is passed over
+// and the key is the first character of the next line ('\n' for an empty
+// line). -1 at the end of input.
+int key();
+}  // namespace keyboard
+
+}  // namespace plat

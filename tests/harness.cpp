@@ -1,0 +1,378 @@
+#include "harness.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace harness {
+namespace {
+
+// Exit statuses that the sanitizers are told to use, so that a report
+// cannot pass for an ordinary end.
+constexpr int asan_status = 86;
+constexpr int ubsan_status = 87;
+
+void must(bool ok, const std::string& what) {
+    if (!ok) throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+std::string make_dir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/conv-test-XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    must(mkdtemp(buf.data()) != nullptr, "mkdtemp");
+    return buf.data();
+}
+
+void make_parents(const std::string& dir, const std::string& name) {
+    for (std::size_t p = name.find('/'); p != std::string::npos; p = name.find('/', p + 1))
+        mkdir((dir + "/" + name.substr(0, p)).c_str(), 0777);
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream f(path, std::ios::binary);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    must(static_cast<bool>(f), "write " + path);
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void prepare(const std::string& dir, const Files& files, const Options& o) {
+    for (const auto& d : o.dirs) {
+        make_parents(dir, d + "/");
+    }
+    for (const auto& [name, bytes] : files) {
+        make_parents(dir, name);
+        write_file(dir + "/" + name, bytes);
+    }
+    for (const auto& [name, target] : o.links) {
+        make_parents(dir, name);
+        must(symlink(target.c_str(), (dir + "/" + name).c_str()) == 0, "symlink " + name);
+    }
+    for (const auto& name : o.readonly) {
+        std::string p = dir + "/" + name;
+        struct stat st {};
+        must(lstat(p.c_str(), &st) == 0, "stat " + name);
+        chmod(p.c_str(), S_ISDIR(st.st_mode) ? 0555 : 0444);
+    }
+}
+
+void collect(const std::string& dir, const std::string& prefix, Files& files) {
+    DIR* d = opendir((dir + "/" + prefix).c_str());
+    if (!d) return;
+    while (dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n == "." || n == "..") continue;
+        std::string rel = prefix.empty() ? n : prefix + "/" + n;
+        std::string p = dir + "/" + rel;
+        struct stat st {};
+        if (lstat(p.c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode))
+            collect(dir, rel, files);
+        else if (S_ISREG(st.st_mode))
+            files[rel] = read_file(p);
+    }
+    closedir(d);
+}
+
+void remove_tree(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) return;
+    if (S_ISDIR(st.st_mode)) {
+        chmod(path.c_str(), 0700);
+        if (DIR* d = opendir(path.c_str())) {
+            while (dirent* e = readdir(d)) {
+                std::string n = e->d_name;
+                if (n != "." && n != "..") remove_tree(path + "/" + n);
+            }
+            closedir(d);
+        }
+        rmdir(path.c_str());
+    } else {
+        unlink(path.c_str());
+    }
+}
+
+std::vector<char*> argv_of(const std::string& program, const std::vector<std::string>& words,
+                           std::vector<std::string>& store) {
+    store.clear();
+    store.push_back(program);
+    store.insert(store.end(), words.begin(), words.end());
+    std::vector<char*> argv;
+    for (auto& s : store) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+void child_env() {
+    setenv("ASAN_OPTIONS", "exitcode=86:detect_leaks=1:abort_on_error=0", 1);
+    setenv("UBSAN_OPTIONS", "halt_on_error=1:exitcode=87:print_stacktrace=1", 1);
+}
+
+int decode(int ws) {
+    if (WIFEXITED(ws)) return WEXITSTATUS(ws);
+    if (WIFSIGNALED(ws)) return 128 + WTERMSIG(ws);
+    return -1;
+}
+
+double seconds_since(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void check_clean(const std::string& program, int status, const std::string& err, bool timed_out) {
+    if (timed_out) ADD_FAILURE() << program << " did not end in time";
+    if (status == asan_status || status == ubsan_status || err.find("Sanitizer") != std::string::npos ||
+        err.find("runtime error:") != std::string::npos)
+        ADD_FAILURE() << program << " made a sanitizer report:\n" << err;
+    if (status >= 128) ADD_FAILURE() << program << " was killed by signal " << status - 128;
+}
+
+}  // namespace
+
+Result run(const std::string& program, const std::vector<std::string>& words, const Files& files,
+           const std::string& input, const Options& options) {
+    std::string dir = make_dir();
+    prepare(dir, files, options);
+
+    int in[2], out[2], err[2];
+    must(pipe(in) == 0 && pipe(out) == 0 && pipe(err) == 0, "pipe");
+    std::vector<std::string> store;
+    auto argv = argv_of(program, words, store);
+
+    pid_t pid = fork();
+    must(pid >= 0, "fork");
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        child_env();
+        if (options.fsize_limit >= 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit r{static_cast<rlim_t>(options.fsize_limit), static_cast<rlim_t>(options.fsize_limit)};
+            setrlimit(RLIMIT_FSIZE, &r);
+        }
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    fcntl(in[1], F_SETFL, O_NONBLOCK);
+    signal(SIGPIPE, SIG_IGN);
+
+    Result r;
+    std::size_t sent = 0;
+    if (input.empty()) {
+        close(in[1]);
+        in[1] = -1;
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    bool open_out = true, open_err = true;
+    while (open_out || open_err) {
+        pollfd p[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {in[1], POLLOUT, 0}};
+        if (!open_out) p[0].fd = -1;
+        if (!open_err) p[1].fd = -1;
+        int n = poll(p, in[1] >= 0 ? 3 : 2, 100);
+        if (n < 0 && errno != EINTR) break;
+        char buf[65536];
+        for (int i = 0; i < 2; ++i) {
+            if (p[i].fd >= 0 && (p[i].revents & (POLLIN | POLLHUP | POLLERR))) {
+                ssize_t k = read(p[i].fd, buf, sizeof buf);
+                if (k > 0)
+                    (i == 0 ? r.out : r.err).append(buf, static_cast<std::size_t>(k));
+                else
+                    (i == 0 ? open_out : open_err) = false;
+            }
+        }
+        if (in[1] >= 0 && (p[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
+            ssize_t k = write(in[1], input.data() + sent, input.size() - sent);
+            if (k > 0) sent += static_cast<std::size_t>(k);
+            if (k < 0 && errno != EAGAIN) sent = input.size();
+            if (sent == input.size()) {
+                close(in[1]);
+                in[1] = -1;
+            }
+        }
+        if (seconds_since(t0) > options.timeout) {
+            r.timed_out = true;
+            kill(pid, SIGKILL);
+            break;
+        }
+    }
+    if (in[1] >= 0) close(in[1]);
+    close(out[0]);
+    close(err[0]);
+    int ws = 0;
+    while (waitpid(pid, &ws, 0) < 0 && errno == EINTR) {
+    }
+    r.status = decode(ws);
+    if (r.timed_out) r.status = -1;
+    collect(dir, "", r.files);
+    remove_tree(dir);
+    check_clean(program, r.status, r.err, r.timed_out);
+    return r;
+}
+
+TtyResult run_tty(const std::string& program, const std::vector<std::string>& words, const Files& files,
+                  const std::vector<Step>& steps, double timeout) {
+    std::string dir = make_dir();
+    prepare(dir, files, {});
+    int master = -1, slave = -1;
+    must(openpty(&master, &slave, nullptr, nullptr, nullptr) == 0, "openpty");
+    termios before{};
+    tcgetattr(slave, &before);
+    std::vector<std::string> store;
+    auto argv = argv_of(program, words, store);
+
+    pid_t pid = fork();
+    must(pid >= 0, "fork");
+    if (pid == 0) {
+        close(master);
+        setsid();
+        ioctl(slave, TIOCSCTTY, 0);
+        dup2(slave, 0);
+        dup2(slave, 1);
+        dup2(slave, 2);
+        if (slave > 2) close(slave);
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        child_env();
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    TtyResult r;
+    auto t0 = std::chrono::steady_clock::now();
+    std::size_t step = 0;
+    bool done = false;
+    while (!done) {
+        if (step < steps.size()) {
+            const std::string& a = steps[step].after;
+            if (a.empty() || (r.out.size() >= a.size() && r.out.compare(r.out.size() - a.size(), a.size(), a) == 0)) {
+                const std::string& k = steps[step].keys;
+                if (write(master, k.data(), k.size()) != static_cast<ssize_t>(k.size())) break;
+                ++step;
+                continue;
+            }
+        }
+        pollfd p{master, POLLIN, 0};
+        int n = poll(&p, 1, 50);
+        if (n > 0) {
+            char buf[4096];
+            ssize_t k = read(master, buf, sizeof buf);
+            if (k > 0) r.out.append(buf, static_cast<std::size_t>(k));
+            else done = true;  // EIO once the program has gone
+        }
+        int ws = 0;
+        if (waitpid(pid, &ws, WNOHANG) == pid) {
+            r.status = decode(ws);
+            pid = -1;
+            // Drain what is left.
+            for (;;) {
+                pollfd q{master, POLLIN, 0};
+                if (poll(&q, 1, 20) <= 0) break;
+                char buf[4096];
+                ssize_t k = read(master, buf, sizeof buf);
+                if (k <= 0) break;
+                r.out.append(buf, static_cast<std::size_t>(k));
+            }
+            break;
+        }
+        if (seconds_since(t0) > timeout) {
+            r.timed_out = true;
+            break;
+        }
+    }
+    if (pid > 0) {
+        if (r.timed_out || done) {
+            if (r.timed_out) kill(pid, SIGKILL);
+            int ws = 0;
+            waitpid(pid, &ws, 0);
+            r.status = r.timed_out ? -1 : decode(ws);
+        }
+    }
+    termios after{};
+    tcgetattr(slave, &after);
+    r.restored = after.c_lflag == before.c_lflag && after.c_iflag == before.c_iflag &&
+                 after.c_oflag == before.c_oflag && std::memcmp(after.c_cc, before.c_cc, sizeof after.c_cc) == 0;
+    close(master);
+    close(slave);
+    collect(dir, "", r.files);
+    remove_tree(dir);
+    check_clean(program, r.status, r.out, r.timed_out);
+    return r;
+}
+
+bool have_gs() {
+    static const bool found = std::system("command -v gs >/dev/null 2>&1") == 0;
+    return found;
+}
+
+namespace {
+Result gs_run(const std::string& page, const std::vector<std::string>& args, const std::string& name) {
+    std::string gs = "/usr/bin/gs";
+    if (access(gs.c_str(), X_OK) != 0) gs = "/usr/local/bin/gs";
+    std::vector<std::string> words = {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE"};
+    words.insert(words.end(), args.begin(), args.end());
+    words.push_back(name);
+    Options o;
+    o.timeout = 60;
+    return run(gs, words, {{name, page}}, "", o);
+}
+}  // namespace
+
+std::string gs_problem(const std::string& page, const std::vector<std::string>& extra, const std::string& name) {
+    std::vector<std::string> args = {"-sDEVICE=nullpage"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    Result r = gs_run(page, args, name);
+    std::string all = r.out + r.err;
+    if (r.status != 0 || all.find("Error") != std::string::npos || all.find("error") != std::string::npos)
+        return "gs status " + std::to_string(r.status) + ":\n" + all;
+    return "";
+}
+
+std::string gs_bbox(const std::string& page, const std::vector<std::string>& extra, const std::string& name) {
+    std::vector<std::string> args = {"-sDEVICE=bbox"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    Result r = gs_run(page, args, name);
+    std::string all = r.out + r.err;
+    auto p = all.find("%%BoundingBox:");
+    if (r.status != 0 || p == std::string::npos) return "";
+    auto e = all.find('\n', p);
+    return all.substr(p, e == std::string::npos ? std::string::npos : e - p);
+}
+
+std::string crlf(const std::string& text) {
+    std::string s;
+    s.reserve(text.size() + text.size() / 8);
+    for (char c : text) {
+        if (c == '\n') s.push_back('\r');
+        s.push_back(c);
+    }
+    return s;
+}
+
+}  // namespace harness

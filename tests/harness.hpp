@@ -1,0 +1,70 @@
+// Runs a program the way a user would: in a fresh temporary folder that
+// holds the given files, with the given words and standard input, and gives
+// back what it printed, how it ended, and every file it left behind.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace harness {
+
+using Files = std::map<std::string, std::string>;  // name (may hold '/') -> bytes
+
+struct Options {
+    long long fsize_limit = -1;               // RLIMIT_FSIZE in bytes, SIGXFSZ ignored; -1: none
+    double timeout = 20;                      // seconds before the run is killed
+    std::map<std::string, std::string> links;  // symbolic links: name -> target
+    std::vector<std::string> dirs;            // extra empty folders to make
+    std::vector<std::string> readonly;        // names to chmod 0444 (folders 0555) before the run
+};
+
+struct Result {
+    std::string out;  // standard output
+    std::string err;  // standard error
+    int status = -1;  // exit status; 128 + signal number when killed by a signal
+    bool timed_out = false;
+    Files files;      // every regular file left in the folder afterwards
+};
+
+// Runs program with words in a fresh folder; standard input is the text
+// given (a pipe, closed after it). Fails the current test on a sanitizer
+// report or a hang.
+Result run(const std::string& program, const std::vector<std::string>& words, const Files& files = {},
+           const std::string& input = "", const Options& options = {});
+
+// The same under a pseudo-terminal: the program's standard input, output
+// and error are the terminal. Each step waits until the output so far ends
+// with `after` (empty: no wait), then types `keys`. `out` holds all the
+// terminal showed. `restored` tells whether the terminal's modes were the
+// same after the run as before it.
+struct Step {
+    std::string after;
+    std::string keys;
+};
+struct TtyResult {
+    std::string out;
+    int status = -1;
+    bool timed_out = false;
+    bool restored = false;
+    Files files;
+};
+TtyResult run_tty(const std::string& program, const std::vector<std::string>& words, const Files& files,
+                  const std::vector<Step>& steps, double timeout = 20);
+
+// Ghostscript, where it is on the PATH.
+bool have_gs();
+// Renders a page with Ghostscript (extra arguments before the file, e.g.
+// "-sPAPERSIZE=11x17" or "-dEPSCrop"). Empty when it rendered cleanly; else
+// what went wrong.
+std::string gs_problem(const std::string& page, const std::vector<std::string>& extra = {},
+                       const std::string& name = "page.ps");
+// The marks' bounding box that Ghostscript's bbox device reports
+// ("%%BoundingBox: ..." line without its line end); empty on failure.
+std::string gs_bbox(const std::string& page, const std::vector<std::string>& extra = {},
+                    const std::string& name = "page.eps");
+
+// Text with every "\n" turned into CR LF.
+std::string crlf(const std::string& text);
+
+}  // namespace harness

@@ -1,0 +1,97 @@
+// The platform layer's number formatting must give exactly what printf gives.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "platform.hpp"
+
+namespace {
+
+std::string via_writer(void (*f)(plat::Writer&)) {
+    char name[] = "/tmp/plat-test-XXXXXX";
+    int fd = mkstemp(name);
+    plat::Writer w;
+    w.attach(fd, plat::Mode::binary);
+    f(w);
+    w.close();
+    std::string s;
+    lseek(fd, 0, SEEK_SET);
+    char buf[4096];
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) s.append(buf, static_cast<std::size_t>(n));
+    close(fd);
+    unlink(name);
+    return s;
+}
+
+std::string printed(const char* fmt, double v) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf, fmt, v);
+    return buf;
+}
+
+TEST(Formatting, FixedMatchesPrintf) {
+    static const float values[] = {0.0f,   -0.0f,  0.1f,        2.5f,       0.0005f, 0.0015f, 1.0995f, 123456.789f,
+                                   -3.25f, 1e-7f,  3.4028235e38f, 1.099f,    1.5085f, 0.4375f, 2.4375f};
+    for (float v : values) {
+        double d = v;
+        static double cur;
+        cur = d;
+        EXPECT_EQ(via_writer([](plat::Writer& w) { w.fixed(cur, 6); }), printed("%f", d)) << d;
+        EXPECT_EQ(via_writer([](plat::Writer& w) { w.fixed(cur, 3, 5); }), printed("%5.3f", d)) << d;
+        EXPECT_EQ(via_writer([](plat::Writer& w) { w.fixed(cur, 3, 10); }), printed("%10.3f", d)) << d;
+    }
+}
+
+TEST(Formatting, TextModeStoresCrLf) {
+    EXPECT_EQ(via_writer([](plat::Writer& w) {
+                  w.str("a\nb");
+                  w.put('\n');
+                  w.u(65535);
+                  w.d(-1);
+              }),
+              "a\nb\n65535-1");
+    char name[] = "/tmp/plat-test-XXXXXX";
+    int fd = mkstemp(name);
+    {
+        plat::Writer w;
+        w.attach(fd, plat::Mode::text);
+        w.str("x\ny\n");
+        w.put('\n');
+        w.close();
+    }
+    plat::Reader r;
+    ASSERT_TRUE(r.open(name, plat::Mode::binary));
+    char buf[16] = {};
+    EXPECT_EQ(r.read(buf, sizeof buf), 8u);
+    EXPECT_EQ(std::string(buf, 8), "x\r\ny\r\n\r\n");
+    close(fd);
+    unlink(name);
+}
+
+TEST(Reading, TextModeDropsCrAndEndsAtCtrlZ) {
+    char name[] = "/tmp/plat-test-XXXXXX";
+    int fd = mkstemp(name);
+    std::string bytes = "one\r\ntw\ro\r\n\x1a" "after\n";
+    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(fd);
+    plat::Reader r;
+    ASSERT_TRUE(r.open(name, plat::Mode::text));
+    std::string l;
+    ASSERT_TRUE(r.line(l));
+    EXPECT_EQ(l, "one\n");
+    ASSERT_TRUE(r.line(l));
+    EXPECT_EQ(l, "two\n");
+    EXPECT_FALSE(r.line(l));
+    ASSERT_TRUE(r.rewind());
+    ASSERT_TRUE(r.line(l));
+    EXPECT_EQ(l, "one\n");
+    r.close();
+    ASSERT_TRUE(r.open(name, plat::Mode::binary));
+    ASSERT_TRUE(r.line(l));
+    EXPECT_EQ(l, "one\r\n");
+    unlink(name);
+}
+
+}  // namespace
