@@ -1,3 +1,436 @@
+// KALVANE: converts a binary ADI plot file into one PostScript or EPS page,
+// with the line widths of a 16-pen table kept in PEN.CFG.
+//
+// The run: banner; the pen table from PEN.CFG (without one, the first-run
+// pen dialogue, and the run ends there); options and names; the page's
+// bounding box; both files; the two header bytes; the prologue; the record
+// loop, which ends the run through endplot.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 #include "platform.hpp"
 
-int main() { plat::start(); plat::quit(0); }
+namespace {
+
+// Exit statuses.
+constexpr int done = 0;     // the run did what was asked
+constexpr int failed = 1;   // any other end
+constexpr int nothing = 2;  // the command line names nothing to do
+
+plat::Writer& con = plat::out();
+
+// ============================================================ the pen table
+
+// One pen: its number as shown, and its line width in plot units.
+struct pens {
+    std::int16_t penno;
+    float width;
+};
+constexpr std::size_t pensize = 6;  // bytes of one pen in PEN.CFG
+constexpr int npens = 16;
+
+pens peninfo[npens];  // entry k is pen k + 1
+
+const char* const penfile = "pen.cfg";
+
+// Loads the table from PEN.CFG: at most its first 96 bytes, the rest of the
+// table keeping its zeros. 1 when the file cannot be opened.
+int readpendata() {
+    plat::Reader f;
+    if (!f.open(penfile, plat::Mode::binary)) {
+        con.str("\nConfiguration file PEN.CFG not found");
+        return 1;
+    }
+    unsigned char image[npens * pensize] = {};
+    f.read(image, sizeof image);
+    for (int k = 0; k < npens; ++k) {
+        peninfo[k].penno = static_cast<std::int16_t>(plat::le16(image + k * pensize));
+        peninfo[k].width = plat::lefloat(image + k * pensize + 2);
+    }
+    return 0;
+}
+
+// Saves the table as the 96-byte image PEN.CFG holds. Saving replaces the
+// file whole, so a failed save leaves the old table as it was. 0 when saved.
+int writependata() {
+    unsigned char image[npens * pensize];
+    for (int k = 0; k < npens; ++k) {
+        plat::putle16(image + k * pensize, static_cast<std::uint16_t>(peninfo[k].penno));
+        plat::putlefloat(image + k * pensize + 2, peninfo[k].width);
+    }
+    switch (plat::save_whole(penfile, image, sizeof image)) {
+        case plat::Saved::ok:
+            con.str("\nPen information written to disk file PEN.CFG");
+            return 0;
+        case plat::Saved::not_created:
+            con.str("\nError opening file PEN.CFG.");
+            return 1;
+        case plat::Saved::not_written:
+            break;
+    }
+    con.str("\nError writing file PEN.CFG.");
+    return 1;
+}
+
+void showpendata() {
+    con.str("\nPen settings are:    Pen Number     Pen  Width");
+    for (const pens& p : peninfo) {
+        con.str("\n                ");
+        std::string num = std::to_string(p.penno);
+        con.str(std::string_view("          ").substr(0, num.size() < 10 ? 10 - num.size() : 0));
+        con.str(num);
+        con.str("        ");
+        con.fixed(p.width, 3, 10);
+    }
+    con.str("\n\n\n");
+}
+
+// Standard input ended inside the dialogue: nothing is saved.
+[[noreturn]] void abandon() {
+    con.str("\nEnd of input: pen configuration abandoned.\n\n");
+    plat::quit(failed);
+}
+
+// Reads a number under a prompt; as long as what is typed is no number, one
+// word of it is passed over and the prompt comes again.
+template <class Prompt>
+long long readpenno(Prompt prompt) {
+    for (;;) {
+        prompt();
+        long long v = 0;
+        switch (plat::keyboard::integer(v)) {
+            case plat::keyboard::Got::number:
+                return v;
+            case plat::keyboard::Got::other:
+                if (plat::keyboard::skipword()) continue;
+                [[fallthrough]];
+            case plat::keyboard::Got::end:
+                abandon();
+        }
+    }
+}
+
+template <class Prompt>
+float readwidth(Prompt prompt) {
+    for (;;) {
+        prompt();
+        float v = 0;
+        switch (plat::keyboard::real(v)) {
+            case plat::keyboard::Got::number:
+                return v;
+            case plat::keyboard::Got::other:
+                if (plat::keyboard::skipword()) continue;
+                [[fallthrough]];
+            case plat::keyboard::Got::end:
+                abandon();
+        }
+    }
+}
+
+// The pen dialogue: with fullconf, every pen's width in turn; without, single
+// pens chosen by number. Ends with the keep-changes question. The result is
+// the run's exit status.
+int reconfig(int fullconf) {
+    if (fullconf != 0) {
+        for (int i = 1; i <= npens; ++i) {
+            float w = readwidth([i] {
+                con.str("\nEnter width for Pen Number ");
+                con.d(i);
+                con.str(": ");
+            });
+            peninfo[i - 1].penno = static_cast<std::int16_t>(i);
+            peninfo[i - 1].width = w;
+        }
+        con.str("\nCurrent pen settings are: ");
+        showpendata();
+    } else {
+        for (;;) {
+            showpendata();
+            long long modpen = readpenno([] { con.str("\nEnter the pen number you wish to modify <0 to exit>: "); });
+            if (modpen >= 1 && modpen <= npens) {
+                peninfo[modpen - 1].width = readwidth([] { con.str("\nEnter the new width value: "); });
+            } else if (modpen == 0) {
+                showpendata();
+                break;
+            }
+        }
+    }
+
+    con.str("\nKeep configuration changes ? <Y>: ");
+    int ch = plat::keyboard::key();
+    if (ch < 0) abandon();
+    int status = done;
+    if (ch == 'y' || ch == 'Y' || ch == '\r' || ch == '\n')
+        status = writependata();
+    else
+        con.str("\nPen information not written to disk.");
+    con.str("\nConfiguration complete. \n\n");
+    return status;
+}
+
+// ==================================================== plot translation
+
+// The page's bounding box in points.
+struct rect {
+    std::uint32_t lox, loy, hix, hiy;
+};
+
+std::string plotf;  // the plot file's name
+std::string postf;  // the page's name
+int csize = 0;      // 1: C-size bounding box
+int epsout = 0;     // 1: EPS, with the bounding box in the header
+rect bbox;
+
+plat::Reader in;
+plat::Writer out;
+
+std::uint16_t xcord = 0, ycord = 0;  // the last move or draw position
+unsigned char currlt = 0, currsp = 0;
+// Whether the path has a current point: a lineto needs one, and only a
+// moveto gives the first.
+bool havepoint = false;
+
+void bboxline() {
+    out.str("%%BoundingBox: ");
+    out.u(bbox.lox);
+    out.put(' ');
+    out.u(bbox.loy);
+    out.put(' ');
+    out.u(bbox.hix);
+    out.put(' ');
+    out.u(bbox.hiy);
+    out.put('\n');
+}
+
+void initplot() {
+    out.str("%!PS-Adobe-1.0\n%%Creator: Quarlo's KALVANE\n");
+    if (epsout == 1) bboxline();
+    out.str(
+        "%%EndComments\n"
+        "/m {moveto} def\n"
+        "/l {lineto} def\n"
+        "/s {stroke} def\n"
+        "/f {fill} def\n"
+        "/n {newpath} def\n"
+        "1 setlinejoin\n"
+        "20 20 translate\n"
+        "0.24 0.24 scale\n"
+        "n\n");
+}
+
+void moveto(std::uint16_t x, std::uint16_t y) {
+    out.u(x);
+    out.put(' ');
+    out.u(y);
+    out.str(" m\n");
+    havepoint = true;
+}
+
+void drawto(std::uint16_t x, std::uint16_t y) {
+    // The pen starts at the origin; a draw before any move starts there.
+    if (!havepoint) moveto(0, 0);
+    out.u(x);
+    out.put(' ');
+    out.u(y);
+    out.str(" l\n");
+}
+
+void swap_pen(int penno) {
+    if (penno < 1 || penno > npens) return;  // no such pen: nothing to set
+    out.fixed(peninfo[penno - 1].width, 6);
+    out.str(" setlinewidth\n");
+}
+
+void raisepen() { out.str("s\n"); }
+
+void setltype(unsigned char lt) { currlt = lt; }
+void setspeed(unsigned char sp) { currsp = sp; }
+
+// The trailer and the report; ends the program.
+[[noreturn]] void endplot(std::string& psfile, int status) {
+    raisepen();
+    if (epsout != 1) bboxline();
+    out.str("showpage\n");
+    bool written = out.close();
+    plat::upcase(psfile);
+    if (written) {
+        con.str("\nPlot complete. File ");
+        con.str(psfile);
+        con.str(" created\n\n");
+    } else {
+        con.str("\nBOOM! Error writing file ");
+        con.str(psfile);
+        con.str("\n\n");
+        status = failed;
+    }
+    in.close();
+    plat::quit(status);
+}
+
+// The record loop: one record after another until one ends the run.
+[[noreturn]] void plotrecords() {
+    std::uint16_t count = 0;
+    for (;;) {
+        int code = in.get();
+        switch (code) {
+            case 2:
+                endplot(postf, done);
+            case 3:
+            case 4: {
+                int a = in.get(), b = in.get(), c = in.get(), d = in.get();
+                if ((a | b | c | d) < 0) code = -1;
+                if (code < 0) break;
+                xcord = static_cast<std::uint16_t>(a | b << 8);
+                ycord = static_cast<std::uint16_t>(c | d << 8);
+                if (code == 3)
+                    moveto(xcord, ycord);
+                else
+                    drawto(xcord, ycord);
+                break;
+            }
+            case 5:
+            case 6:
+            case 7: {
+                int v = in.get();
+                if (v < 0) {
+                    code = -1;
+                    break;
+                }
+                if (code == 5)
+                    swap_pen(v);
+                else if (code == 6)
+                    setspeed(static_cast<unsigned char>(v));
+                else
+                    setltype(static_cast<unsigned char>(v));
+                break;
+            }
+            case 8:
+                raisepen();
+                moveto(xcord, ycord);
+                break;
+            case 9:
+                con.str("\nUnexpected end of plot ! Aborting.\n\n");
+                endplot(postf, failed);
+            case -1:
+                break;
+            default:
+                con.str("\nBOOM! Unknown code ");
+                con.d(static_cast<std::int8_t>(code));
+                con.str(" .. aborting plot");
+                endplot(postf, failed);
+        }
+        if (code < 0) {
+            con.str("\nBOOM! Plot file ends before its end record .. aborting plot");
+            endplot(postf, failed);
+        }
+        ++count;
+        if (count % 32 == 0) {
+            con.str("\rProcessing vector ");
+            con.u(count);
+            con.pace();
+        }
+        if (count % 150 == 0) {
+            raisepen();
+            moveto(xcord, ycord);
+        }
+    }
+}
+
+// ============================================================== the run
+
+void help() {
+    con.str(
+        "\nKALVANE: Postprocesses a Binary ADI plot file to PostScript\n\n"
+        "\nCall with: KALVANE <options> <input ADI binary .plt file>\n"
+        "\nCommand line options available:"
+        "\n                                   -R for Reconfiguring"
+        "\n                                   -E for Encapsulated PostScript output"
+        "\n                                   -C for C Size output"
+        "\n                                   -? to print this message\n\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    plat::start();
+    con.str("\nKALVANE Version 1.1");
+    con.str("\nQuarlo        Winter 1988\n");
+
+    if (readpendata() == 1) {
+        con.str("\nConfigure pens:");
+        plat::quit(reconfig(1));
+    }
+    if (argc < 2) {
+        help();
+        plat::quit(nothing);
+    }
+
+    for (int i = 1; i < argc; ++i) {
+        const char* cp = argv[i];
+        if (cp[0] != '-') {
+            plotf = cp;
+            continue;
+        }
+        char opt = cp[1];
+        if (opt >= 'a' && opt <= 'z') opt = static_cast<char>(opt - 'a' + 'A');
+        switch (opt) {
+            case '?':
+                help();
+                plat::quit(done);
+            case 'C':
+                csize = 1;
+                con.str("\nExpanding Bounding Box to C Size.");
+                break;
+            case 'E':
+                epsout = 1;
+                con.str("\nEncapsulated PostScript output.");
+                break;
+            case 'R':
+                plat::quit(reconfig(0));
+            default:
+                con.str("\nUnknown option: ");
+                con.put(opt);
+        }
+    }
+    if (plotf.empty()) {
+        con.str("\nPlot file name must be specified !\n\n");
+        plat::quit(nothing);
+    }
+
+    postf = plotf + (epsout == 1 ? ".eps" : ".ps");
+    plotf += ".plt";
+    bbox = csize == 1 ? rect{0, 0, 1512, 1152} : rect{0, 0, 612, 792};
+
+    if (!in.open(plotf, plat::Mode::binary)) {
+        plat::upcase(plotf);
+        con.str("\n");
+        con.str(plotf);
+        con.str(" file not found.\n\n");
+        plat::quit(failed);
+    }
+    if (!out.create(postf, plat::Mode::text)) {
+        plat::upcase(postf);
+        con.str("\nBOOM! Error creating file ");
+        con.str(postf);
+        con.str("\n\n");
+        plat::quit(failed);
+    }
+    if (in.get() != 1) {
+        con.str("\nBOOM! Invalid file header. May not be binary ADI file\n\n");
+        out.close();
+        plat::quit(failed);
+    }
+    int adiver = in.get();
+    if (adiver >= 0) {
+        con.str("\nUsing ADI Plot File Level: ");
+        con.d(static_cast<std::int8_t>(adiver));
+    }
+    initplot();
+    plat::upcase(plotf);
+    con.str("\n\nProcessing file ");
+    con.str(plotf);
+    con.str("\n");
+    plotrecords();
+}

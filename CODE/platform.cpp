@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -44,7 +45,22 @@ void Writer::str(std::string_view s) {
         }
         return;
     }
-    for (char c : s) put(c);
+    while (!s.empty()) {
+        std::size_t nl = s.find('\n');
+        std::size_t n = nl == std::string_view::npos ? s.size() : nl;
+        while (n > 0) {
+            if (len_ == capacity) flush();
+            std::size_t k = std::min(n, capacity - len_);
+            std::memcpy(buf_.get() + len_, s.data(), k);
+            len_ += k;
+            s.remove_prefix(k);
+            n -= k;
+        }
+        if (nl != std::string_view::npos) {
+            put('\n');
+            s.remove_prefix(1);
+        }
+    }
 }
 
 void Writer::fixed(double v, int prec, int width) {
@@ -220,6 +236,28 @@ void start() {
     // With a file-size limit in force, a write past it is then an ordinary
     // write error, reported as such, rather than the end of the process.
     std::signal(SIGXFSZ, SIG_IGN);
+}
+
+Saved save_whole(const std::string& name, const void* bytes, std::size_t n) {
+    std::string tmp = name + ".XXXXXX";
+    int fd = mkstemp(tmp.data());
+    if (fd < 0) return Saved::not_created;
+    mode_t mask = umask(0);
+    umask(mask);
+    bool ok = fchmod(fd, 0666 & ~mask) == 0;
+    const char* p = static_cast<const char*>(bytes);
+    for (std::size_t done = 0; ok && done < n;) {
+        ssize_t k = ::write(fd, p + done, n - done);
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0)
+            ok = false;
+        else
+            done += static_cast<std::size_t>(k);
+    }
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && std::rename(tmp.c_str(), name.c_str()) == 0;
+    if (!ok) ::unlink(tmp.c_str());
+    return ok ? Saved::ok : Saved::not_written;
 }
 
 void upcase(std::string& s) {

@@ -23,7 +23,7 @@ enum class Mode { binary, text };
 // the buffer reaches the file in big writes. A failed write or close is
 // remembered (failed()); after one, further output is dropped.
 class Writer {
-   public:
+ public:
     static constexpr std::size_t capacity = std::size_t{1} << 18;
 
     Writer() = default;
@@ -67,7 +67,7 @@ class Writer {
     bool close();
     bool failed() const { return bad_; }
 
-   private:
+ private:
     void room(std::size_t n) {
         if (capacity - len_ < n) flush();
     }
@@ -83,7 +83,7 @@ class Writer {
 
 // A buffered input stream. A read error ends the input as its end does.
 class Reader {
-   public:
+ public:
     static constexpr std::size_t capacity = std::size_t{1} << 18;
 
     Reader() = default;
@@ -127,7 +127,7 @@ class Reader {
     // Bytes read ahead that have not been taken yet.
     std::size_t buffered() const { return len_ - pos_; }
 
-   private:
+ private:
     bool fill();
 
     std::unique_ptr<unsigned char[]> buf_;
@@ -149,6 +149,13 @@ void start();
 // Ends the program: flushes the console, closes what is open, restores the
 // terminal, and exits with the status given.
 [[noreturn]] void quit(int status);
+
+// Replaces the named file whole with the bytes given, atomically: they go
+// to a new file beside it, which then takes the name, so that a failed save
+// leaves the old file as it was. The file gets the permissions of a newly
+// created one.
+enum class Saved { ok, not_created, not_written };
+Saved save_whole(const std::string& name, const void* bytes, std::size_t n);
 
 // Turns the letters a to z into A to Z, in place.
 void upcase(std::string& s);

@@ -272,6 +272,8 @@ TtyResult run_tty(const std::string& program, const std::vector<std::string>& wo
         if (step < steps.size()) {
             const std::string& a = steps[step].after;
             if (a.empty() || (r.out.size() >= a.size() && r.out.compare(r.out.size() - a.size(), a.size(), a) == 0)) {
+                // Let the program reach its read before the keys come.
+                if (!a.empty()) usleep(150000);
                 const std::string& k = steps[step].keys;
                 if (write(master, k.data(), k.size()) != static_cast<ssize_t>(k.size())) break;
                 ++step;
@@ -283,8 +285,10 @@ TtyResult run_tty(const std::string& program, const std::vector<std::string>& wo
         if (n > 0) {
             char buf[4096];
             ssize_t k = read(master, buf, sizeof buf);
-            if (k > 0) r.out.append(buf, static_cast<std::size_t>(k));
-            else done = true;  // EIO once the program has gone
+            if (k > 0)
+                r.out.append(buf, static_cast<std::size_t>(k));
+            else
+                done = true;  // EIO once the program has gone
         }
         int ws = 0;
         if (waitpid(pid, &ws, WNOHANG) == pid) {

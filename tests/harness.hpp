@@ -12,11 +12,11 @@ namespace harness {
 using Files = std::map<std::string, std::string>;  // name (may hold '/') -> bytes
 
 struct Options {
-    long long fsize_limit = -1;               // RLIMIT_FSIZE in bytes, SIGXFSZ ignored; -1: none
-    double timeout = 20;                      // seconds before the run is killed
+    long long fsize_limit = -1;                // RLIMIT_FSIZE in bytes, SIGXFSZ ignored; -1: none
+    double timeout = 20;                       // seconds before the run is killed
     std::map<std::string, std::string> links;  // symbolic links: name -> target
-    std::vector<std::string> dirs;            // extra empty folders to make
-    std::vector<std::string> readonly;        // names to chmod 0444 (folders 0555) before the run
+    std::vector<std::string> dirs;             // extra empty folders to make
+    std::vector<std::string> readonly;         // names to chmod 0444 (folders 0555) before the run
 };
 
 struct Result {
@@ -24,7 +24,7 @@ struct Result {
     std::string err;  // standard error
     int status = -1;  // exit status; 128 + signal number when killed by a signal
     bool timed_out = false;
-    Files files;      // every regular file left in the folder afterwards
+    Files files;  // every regular file left in the folder afterwards
 };
 
 // Runs program with words in a fresh folder; standard input is the text

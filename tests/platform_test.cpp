@@ -1,11 +1,11 @@
 // The platform layer's number formatting must give exactly what printf gives.
+#include "platform.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <limits>
-
-#include "platform.hpp"
 
 namespace {
 
@@ -32,8 +32,8 @@ std::string printed(const char* fmt, double v) {
 }
 
 TEST(Formatting, FixedMatchesPrintf) {
-    static const float values[] = {0.0f,   -0.0f,  0.1f,        2.5f,       0.0005f, 0.0015f, 1.0995f, 123456.789f,
-                                   -3.25f, 1e-7f,  3.4028235e38f, 1.099f,    1.5085f, 0.4375f, 2.4375f};
+    static const float values[] = {0.0f,   -0.0f, 0.1f,          2.5f,   0.0005f, 0.0015f, 1.0995f, 123456.789f,
+                                   -3.25f, 1e-7f, 3.4028235e38f, 1.099f, 1.5085f, 0.4375f, 2.4375f};
     for (float v : values) {
         double d = v;
         static double cur;
@@ -73,7 +73,9 @@ TEST(Formatting, TextModeStoresCrLf) {
 TEST(Reading, TextModeDropsCrAndEndsAtCtrlZ) {
     char name[] = "/tmp/plat-test-XXXXXX";
     int fd = mkstemp(name);
-    std::string bytes = "one\r\ntw\ro\r\n\x1a" "after\n";
+    std::string bytes =
+        "one\r\ntw\ro\r\n\x1a"
+        "after\n";
     ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     close(fd);
     plat::Reader r;

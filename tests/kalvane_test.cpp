@@ -1,0 +1,469 @@
+// kalvane: plot files to pages, the pen table and its dialogue.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "harness.hpp"
+#include "plot_builder.hpp"
+
+namespace {
+
+using harness::crlf;
+using plot::Plot;
+
+const std::string banner = "\nKALVANE Version 1.1\nQuarlo        Winter 1988\n";
+const std::string usage =
+    "\nKALVANE: Postprocesses a Binary ADI plot file to PostScript\n\n"
+    "\nCall with: KALVANE <options> <input ADI binary .plt file>\n"
+    "\nCommand line options available:"
+    "\n                                   -R for Reconfiguring"
+    "\n                                   -E for Encapsulated PostScript output"
+    "\n                                   -C for C Size output"
+    "\n                                   -? to print this message\n\n";
+const std::string box = "%%BoundingBox: 0 0 612 792\n";
+const std::string cbox = "%%BoundingBox: 0 0 1512 1152\n";
+
+// The pen table most tests run with: pen 1 is 0.1 wide, pen 2 is 2.5, pen
+// 16 is 0, the rest 1 to 13.
+const std::string pens = plot::pencfg({0.1f, 2.5f, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0});
+
+std::string head(const std::string& eps_box = "") {
+    return "%!PS-Adobe-1.0\n%%Creator: Quarlo's KALVANE\n" + eps_box +
+           "%%EndComments\n/m {moveto} def\n/l {lineto} def\n/s {stroke} def\n/f {fill} def\n/n {newpath} def\n"
+           "1 setlinejoin\n20 20 translate\n0.24 0.24 scale\nn\n";
+}
+
+harness::Result kalvane(const std::vector<std::string>& words, const std::string& plt, const std::string& input = "") {
+    harness::Files files{{"pen.cfg", pens}};
+    if (!plt.empty()) files["plan.plt"] = plt;
+    return harness::run(KALVANE_BIN, words, files, input);
+}
+
+// ------------------------------------------------------------ conversions
+
+struct Case {
+    const char* what;
+    std::string plt;
+    std::string body;     // the page after the prologue (line ends as LF)
+    std::string message;  // what the record loop printed before the report
+    int status;
+};
+
+TEST(Conversion, RecordsBecomePageLines) {
+    const std::string t = "\nBOOM! Plot file ends before its end record .. aborting plot";
+    const Case cases[] = {
+        {"end record only", Plot().end(), "s\n" + box + "showpage\n", "", 0},
+        {"move, draw, end", Plot().move(100, 200).draw(300, 200).end(),
+         "100 200 m\n300 200 l\ns\n" + box + "showpage\n", "", 0},
+        {"coordinates are unsigned", Plot().move(65535, 0).draw(0, 65535).end(),
+         "65535 0 m\n0 65535 l\ns\n" + box + "showpage\n", "", 0},
+        {"raise pen before any move", Plot().raise().draw(5, 6).end(), "s\n0 0 m\n5 6 l\ns\n" + box + "showpage\n", "",
+         0},
+        {"raise pen at the last position", Plot().move(1, 2).draw(3, 4).raise().draw(5, 6).end(),
+         "1 2 m\n3 4 l\ns\n3 4 m\n5 6 l\ns\n" + box + "showpage\n", "", 0},
+        {"a draw before any move starts at the origin", Plot().draw(7, 8).draw(9, 9).end(),
+         "0 0 m\n7 8 l\n9 9 l\ns\n" + box + "showpage\n", "", 0},
+        {"a pen change leaves the current point", Plot().pen(1).draw(7, 8).end(),
+         "0.100000 setlinewidth\n0 0 m\n7 8 l\ns\n" + box + "showpage\n", "", 0},
+        {"pen widths", Plot().pen(1).pen(2).pen(16).pen(3).end(),
+         "0.100000 setlinewidth\n2.500000 setlinewidth\n0.000000 setlinewidth\n1.000000 setlinewidth\ns\n" + box +
+             "showpage\n",
+         "", 0},
+        {"pens 0 and 17 to 255 write nothing", Plot().pen(0).pen(17).pen(255).move(1, 1).end(),
+         "1 1 m\ns\n" + box + "showpage\n", "", 0},
+        {"speed and line type write nothing", Plot().speed(9).ltype(200).move(2, 2).end(),
+         "2 2 m\ns\n" + box + "showpage\n", "", 0},
+        {"code 9", Plot().move(1, 1).abort().move(2, 2), "1 1 m\ns\n" + box + "showpage\n",
+         "\nUnexpected end of plot ! Aborting.\n\n", 1},
+        {"code 0", Plot().move(1, 1).code(0), "1 1 m\ns\n" + box + "showpage\n",
+         "\nBOOM! Unknown code 0 .. aborting plot", 1},
+        {"code 1", Plot().code(1), "s\n" + box + "showpage\n", "\nBOOM! Unknown code 1 .. aborting plot", 1},
+        {"code 10", Plot().code(10), "s\n" + box + "showpage\n", "\nBOOM! Unknown code 10 .. aborting plot", 1},
+        {"code 255", Plot().code(255), "s\n" + box + "showpage\n", "\nBOOM! Unknown code -1 .. aborting plot", 1},
+        {"code 128", Plot().code(128), "s\n" + box + "showpage\n", "\nBOOM! Unknown code -128 .. aborting plot", 1},
+        {"ends at a record boundary", Plot().move(1, 1), "1 1 m\ns\n" + box + "showpage\n", t, 1},
+        {"ends inside a move", Plot().move(1, 1).code(3).byte(5).byte(0).byte(6), "1 1 m\ns\n" + box + "showpage\n", t,
+         1},
+        {"ends inside a draw", Plot().code(4).byte(5), "s\n" + box + "showpage\n", t, 1},
+        {"ends inside a pen change", Plot().code(5), "s\n" + box + "showpage\n", t, 1},
+        {"ends inside a speed", Plot().code(6), "s\n" + box + "showpage\n", t, 1},
+        {"ends inside a line type", Plot().code(7), "s\n" + box + "showpage\n", t, 1},
+    };
+    for (const Case& c : cases) {
+        auto r = kalvane({"plan"}, c.plt);
+        EXPECT_EQ(r.status, c.status) << c.what;
+        EXPECT_EQ(r.out, banner + "\nUsing ADI Plot File Level: 2\n\nProcessing file PLAN.PLT\n" + c.message +
+                             "\nPlot complete. File PLAN.PS created\n\n")
+            << c.what;
+        EXPECT_EQ(r.files["plan.ps"], crlf(head() + c.body)) << c.what;
+        EXPECT_EQ(r.err, "") << c.what;
+    }
+}
+
+TEST(Conversion, BoundingBoxFollowsTheOptions) {
+    struct {
+        std::vector<std::string> words;
+        std::string messages, file, page;
+    } cases[] = {
+        {{"plan"}, "", "plan.ps", head() + "s\n" + box + "showpage\n"},
+        {{"-C", "plan"}, "\nExpanding Bounding Box to C Size.", "plan.ps", head() + "s\n" + cbox + "showpage\n"},
+        {{"-e", "plan"}, "\nEncapsulated PostScript output.", "plan.eps", head(box) + "s\nshowpage\n"},
+        {{"-E", "-C", "plan"},
+         "\nEncapsulated PostScript output.\nExpanding Bounding Box to C Size.",
+         "plan.eps",
+         head(cbox) + "s\nshowpage\n"},
+        {{"plan", "-cxyz", "-C"},
+         "\nExpanding Bounding Box to C Size.\nExpanding Bounding Box to C Size.",
+         "plan.ps",
+         head() + "s\n" + cbox + "showpage\n"},
+    };
+    for (const auto& c : cases) {
+        auto r = kalvane(c.words, Plot(-3).end());
+        std::string shown = c.file;
+        for (char& ch : shown) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        EXPECT_EQ(r.status, 0) << c.words[0];
+        EXPECT_EQ(r.out, banner + c.messages + "\nUsing ADI Plot File Level: -3\n\nProcessing file PLAN.PLT\n" +
+                             "\nPlot complete. File " + shown + " created\n\n");
+        ASSERT_EQ(r.files.count(c.file), 1u) << c.file;
+        EXPECT_EQ(r.files[c.file], crlf(c.page));
+    }
+}
+
+TEST(Conversion, HeaderIsTested) {
+    // A file of the header mark alone has no level to show.
+    auto one = kalvane({"plan"}, std::string(1, '\x01'));
+    EXPECT_EQ(one.status, 1);
+    EXPECT_EQ(one.out, banner +
+                           "\n\nProcessing file PLAN.PLT\n"
+                           "\nBOOM! Plot file ends before its end record .. aborting plot"
+                           "\nPlot complete. File PLAN.PS created\n\n");
+    EXPECT_EQ(one.files["plan.ps"], crlf(head() + "s\n" + box + "showpage\n"));
+
+    for (std::string bad : {std::string(), std::string("\x02\x02"), std::string("%!PS")}) {
+        auto r = harness::run(KALVANE_BIN, {"plan"}, {{"pen.cfg", pens}, {"plan.plt", bad}});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, banner + "\nBOOM! Invalid file header. May not be binary ADI file\n\n");
+        EXPECT_EQ(r.files.at("plan.ps"), "");
+    }
+}
+
+// A plot of n draws to (i, i), then the end record, and what it must give:
+// the progress line at every 32nd record, the path break at every 150th.
+TEST(Conversion, ProgressLineAndPathBreak) {
+    const int n = 4800;  // two counts that are multiples of both 32 and 150
+    Plot p;
+    std::string body, progress;
+    for (int i = 1; i <= n; ++i) {
+        p.draw(static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i));
+        if (i == 1) body += "0 0 m\n";
+        body += std::to_string(i) + " " + std::to_string(i) + " l\n";
+        if (i % 32 == 0) progress += "\rProcessing vector " + std::to_string(i);
+        if (i % 150 == 0) body += "s\n" + std::to_string(i) + " " + std::to_string(i) + " m\n";
+    }
+    p.end();
+    auto r = kalvane({"plan"}, p);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, banner + "\nUsing ADI Plot File Level: 2\n\nProcessing file PLAN.PLT\n" + progress +
+                         "\nPlot complete. File PLAN.PS created\n\n");
+    EXPECT_EQ(r.files["plan.ps"], crlf(head() + body + "s\n" + box + "showpage\n"));
+    EXPECT_NE(progress.find("\rProcessing vector 2400\rProcessing vector 2432"), std::string::npos);
+}
+
+TEST(Conversion, CounterWrapsAt65536) {
+    // Speed records write nothing, so the page holds only the path breaks.
+    const int n = 65536 + 300;
+    Plot p;
+    std::string body, progress;
+    for (int i = 1; i <= n; ++i) {
+        p.speed(1);
+        unsigned c = static_cast<std::uint16_t>(i);
+        if (c % 32 == 0) progress += "\rProcessing vector " + std::to_string(c);
+        if (c % 150 == 0) body += "s\n0 0 m\n";
+    }
+    p.end();
+    auto r = kalvane({"plan"}, p);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, banner + "\nUsing ADI Plot File Level: 2\n\nProcessing file PLAN.PLT\n" + progress +
+                         "\nPlot complete. File PLAN.PS created\n\n");
+    EXPECT_EQ(r.files["plan.ps"], crlf(head() + body + "s\n" + box + "showpage\n"));
+    EXPECT_NE(r.out.find("\rProcessing vector 65504\rProcessing vector 0\rProcessing vector 32"), std::string::npos);
+}
+
+// ---------------------------------------------------------- command line
+
+TEST(CommandLine, WordsAndOptions) {
+    const std::string run_plan =
+        "\nUsing ADI Plot File Level: 2\n\nProcessing file PLAN.PLT\n\nPlot complete. File PLAN.PS created\n\n";
+    struct {
+        std::vector<std::string> words;
+        std::string out;
+        int status;
+        bool converts;
+    } cases[] = {
+        {{}, banner + usage, 2, false},
+        {{"-?"}, banner + usage, 0, false},
+        {{"plan", "-?", "-E"}, banner + usage, 0, false},
+        {{"-E", "-?"}, banner + "\nEncapsulated PostScript output." + usage, 0, false},
+        {{"plan", "-x"}, banner + "\nUnknown option: X" + run_plan, 0, true},
+        {{"-", "plan"}, banner + std::string("\nUnknown option: \0", 18) + run_plan, 0, true},
+        {{"a", "plan"}, banner + run_plan, 0, true},
+        {{"-C"}, banner + "\nExpanding Bounding Box to C Size.\nPlot file name must be specified !\n\n", 2, false},
+        {{"plan", ""}, banner + "\nPlot file name must be specified !\n\n", 2, false},
+        {{"plan.plt"}, banner + "\nPLAN.PLT.PLT file not found.\n\n", 1, false},
+        {{"other"}, banner + "\nOTHER.PLT file not found.\n\n", 1, false},
+    };
+    for (const auto& c : cases) {
+        auto r = kalvane(c.words, Plot().end());
+        std::string shown = c.words.empty() ? "(none)" : c.words[0];
+        EXPECT_EQ(r.out, c.out) << shown;
+        EXPECT_EQ(r.status, c.status) << shown;
+        EXPECT_EQ(r.files.count("plan.ps") + r.files.count("other.ps"), c.converts ? 1u : 0u) << shown;
+        EXPECT_EQ(r.files.size(), c.converts ? 3u : 2u) << shown;
+    }
+}
+
+TEST(CommandLine, NamesAreUsedWhole) {
+    // A long name with folders, and upper-case letters kept in the files' names.
+    std::string name = "deep/er/" + std::string(200, 'x') + "Plan";
+    auto r = harness::run(KALVANE_BIN, {"-E", name}, {{"pen.cfg", pens}, {name + ".plt", Plot().end()}});
+    EXPECT_EQ(r.status, 0);
+    std::string upper = "DEEP/ER/" + std::string(200, 'X') + "PLAN";
+    EXPECT_EQ(r.out, banner + "\nEncapsulated PostScript output.\nUsing ADI Plot File Level: 2\n\nProcessing file " +
+                         upper + ".PLT\n\nPlot complete. File " + upper + ".EPS created\n\n");
+    EXPECT_EQ(r.files[name + ".eps"], crlf(head(box) + "s\nshowpage\n"));
+}
+
+TEST(CommandLine, OutputThatCannotBeCreated) {
+    harness::Options o;
+    o.dirs = {"plan.ps"};  // a folder stands where the page would go
+    auto r = harness::run(KALVANE_BIN, {"plan"}, {{"pen.cfg", pens}, {"plan.plt", Plot().end()}}, "", o);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, banner + "\nBOOM! Error creating file PLAN.PS\n\n");
+}
+
+TEST(WriteErrors, AreReportedNotHidden) {
+    Plot big;
+    for (int i = 0; i < 100000; ++i) big.draw(static_cast<std::uint16_t>(i), 7);
+    big.end();
+    std::string progress;
+    for (int i = 32; i <= 100000; i += 32)
+        progress += "\rProcessing vector " + std::to_string(static_cast<std::uint16_t>(i));
+    const std::string expect = banner + "\nUsing ADI Plot File Level: 2\n\nProcessing file PLAN.PLT\n" + progress +
+                               "\nBOOM! Error writing file PLAN.PS\n\n";
+
+    harness::Options full;
+    full.links = {{"plan.ps", "/dev/full"}};
+    auto r = harness::run(KALVANE_BIN, {"plan"}, {{"pen.cfg", pens}, {"plan.plt", big}}, "", full);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, expect);
+
+    for (long long limit : {0LL, 1000LL, 300000LL, 1000000LL}) {
+        harness::Options o;
+        o.fsize_limit = limit;
+        auto l = harness::run(KALVANE_BIN, {"plan"}, {{"pen.cfg", pens}, {"plan.plt", big}}, "", o);
+        EXPECT_EQ(l.status, 1) << limit;
+        EXPECT_EQ(l.out, expect) << limit;
+    }
+}
+
+TEST(Ghostscript, RendersAConvertedPlot) {
+    if (!harness::have_gs()) GTEST_SKIP() << "gs is not on the PATH";
+    Plot p;
+    p.pen(2).draw(1000, 1000).draw(2000, 0).raise().pen(1).move(0, 2000);
+    for (int i = 0; i < 400; ++i) p.draw(static_cast<std::uint16_t>(i * 5), static_cast<std::uint16_t>(2000 + i % 50));
+    p.pen(0).raise().end();
+    for (const auto& words : {std::vector<std::string>{"plan"}, std::vector<std::string>{"-E", "-C", "plan"}}) {
+        auto r = kalvane(words, p);
+        ASSERT_EQ(r.status, 0);
+        std::string page = r.files.count("plan.ps") ? r.files["plan.ps"] : r.files["plan.eps"];
+        EXPECT_EQ(harness::gs_problem(page), "");
+    }
+    // Damaged plots still make printable pages.
+    for (const std::string& bad : {std::string(Plot().draw(5, 5).draw(6, 6)), std::string(Plot().pen(2).code(77))}) {
+        auto r = kalvane({"plan"}, bad);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(harness::gs_problem(r.files["plan.ps"]), "");
+    }
+}
+
+// ------------------------------------------------------------- the pen table
+
+std::string table(const std::vector<std::pair<int, std::string>>& rows) {
+    std::string s = "\nPen settings are:    Pen Number     Pen  Width";
+    for (const auto& [n, w] : rows) {
+        std::string num = std::to_string(n);
+        s += "\n                " + std::string(10 - num.size(), ' ') + num + "        " +
+             std::string(10 - w.size(), ' ') + w;
+    }
+    return s + "\n\n\n";
+}
+
+std::vector<std::pair<int, std::string>> rows_of(std::vector<std::string> widths) {
+    std::vector<std::pair<int, std::string>> rows;
+    for (int i = 0; i < 16; ++i) rows.emplace_back(i + 1, widths[static_cast<std::size_t>(i)]);
+    return rows;
+}
+
+const auto standard_rows = rows_of({"0.100", "2.500", "1.000", "2.000", "3.000", "4.000", "5.000", "6.000", "7.000",
+                                    "8.000", "9.000", "10.000", "11.000", "12.000", "13.000", "0.000"});
+
+const std::string missing = "\nConfiguration file PEN.CFG not found\nConfigure pens:";
+const std::string keep = "\nKeep configuration changes ? <Y>: ";
+const std::string saved = "\nPen information written to disk file PEN.CFG\nConfiguration complete. \n\n";
+const std::string complete = "\nConfiguration complete. \n\n";
+const std::string pick = "\nEnter the pen number you wish to modify <0 to exit>: ";
+const std::string newwidth = "\nEnter the new width value: ";
+
+std::string prompts_for(int from, int to) {
+    std::string s;
+    for (int i = from; i <= to; ++i) s += "\nEnter width for Pen Number " + std::to_string(i) + ": ";
+    return s;
+}
+
+TEST(PenDialogue, FirstRunSetsUpEveryPen) {
+    // Whatever the command line holds, a missing PEN.CFG means the full set-up.
+    std::string input = "abc 0.1\n2.5 1 2 3 4 5 6 7 8 9 10 11 12 13\n-0\n\n";
+    for (const auto& words :
+         {std::vector<std::string>{}, std::vector<std::string>{"-?"}, std::vector<std::string>{"-E", "plan"}}) {
+        auto r = harness::run(KALVANE_BIN, words, {{"plan.plt", Plot().end()}}, input);
+        EXPECT_EQ(r.status, 0);
+        auto rows = standard_rows;
+        rows[15].second = "-0.000";
+        EXPECT_EQ(r.out, banner + missing + prompts_for(1, 1) + prompts_for(1, 16) +
+                             "\nCurrent pen settings are: " + table(rows) + keep + "\n" + saved);
+        std::string expect = plot::pencfg({0.1f, 2.5f, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, -0.0f});
+        EXPECT_EQ(r.files["pen.cfg"], expect);
+        EXPECT_EQ(r.files.size(), 2u);  // nothing converted, no temporary file left
+    }
+}
+
+TEST(PenDialogue, FirstRunDeclinedLeavesNoTable) {
+    std::string input;
+    for (int i = 0; i < 16; ++i) input += "1\n";
+    auto r = harness::run(KALVANE_BIN, {}, {}, input + "n\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, banner + missing + prompts_for(1, 16) +
+                         "\nCurrent pen settings are: " + table(rows_of(std::vector<std::string>(16, "1.000"))) + keep +
+                         "n\nPen information not written to disk." + complete);
+    EXPECT_TRUE(r.files.empty());
+}
+
+TEST(PenDialogue, EditModeScripted) {
+    // abc is passed over; 3x picks pen 3 and x fails its width; 5.5 picks
+    // pen 5 with the width .5; 17 and -1 change nothing; 0 ends the edits.
+    std::string input = "abc 3x 0.25\n5.5 17\n-1\n0\nn\n";
+    auto r = harness::run(KALVANE_BIN, {"-r", "plan"}, {{"pen.cfg", pens}}, input);
+    auto after3 = standard_rows, after5 = standard_rows;
+    after3[2].second = "0.250";
+    after5 = after3;
+    after5[4].second = "0.500";
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, banner + table(standard_rows) + pick + pick + newwidth + newwidth + table(after3) + pick +
+                         newwidth + table(after5) + pick + table(after5) + pick + table(after5) + pick + table(after5) +
+                         keep + "n\nPen information not written to disk." + complete);
+    EXPECT_EQ(r.files["pen.cfg"], pens);
+
+    // Enter keeps the changes; pen numbers stay as loaded.
+    std::string odd = pens;
+    odd[6 * 4] = 'c';  // pen 5 shows number 99
+    auto w = harness::run(KALVANE_BIN, {"-R"}, {{"pen.cfg", odd}}, "5 7\n0\n\n");
+    auto rows = standard_rows;
+    rows[4] = {99, "7.000"};
+    auto before = standard_rows;
+    before[4] = {99, "3.000"};
+    EXPECT_EQ(w.status, 0);
+    EXPECT_EQ(w.out, banner + table(before) + pick + newwidth + table(rows) + pick + table(rows) + keep + "\n" + saved);
+    std::string expect = plot::pencfg({0.1f, 2.5f, 1, 2, 7, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0});
+    expect[6 * 4] = 'c';
+    EXPECT_EQ(w.files["pen.cfg"], expect);
+
+    // A width of 0.1 is shown as 0.100 and drawn as 0.100000.
+    auto y = harness::run(KALVANE_BIN, {"-R"}, {{"pen.cfg", pens}}, "0\nY rest of line\n");
+    EXPECT_EQ(y.out, banner + table(standard_rows) + pick + table(standard_rows) + keep + "Y" + saved);
+}
+
+TEST(PenDialogue, EndOfInputAbandonsIt) {
+    const std::string gone = "\nEnd of input: pen configuration abandoned.\n\n";
+    struct {
+        std::vector<std::string> words;
+        bool have_table;
+        std::string input, out;
+    } cases[] = {
+        {{}, false, "", banner + missing + prompts_for(1, 1) + gone},
+        {{}, false, "1 2 3 x", banner + missing + prompts_for(1, 4) + prompts_for(4, 4) + gone},
+        {{"-R"}, true, "", banner + table(standard_rows) + pick + gone},
+        {{"-R"}, true, "4", banner + table(standard_rows) + pick + newwidth + gone},
+        {{"-R"}, true, "0", banner + table(standard_rows) + pick + table(standard_rows) + keep + gone},
+        {{"-R"}, true, "0\n", banner + table(standard_rows) + pick + table(standard_rows) + keep + gone},
+    };
+    for (const auto& c : cases) {
+        harness::Files files;
+        if (c.have_table) files["pen.cfg"] = pens;
+        auto r = harness::run(KALVANE_BIN, c.words, files, c.input);
+        EXPECT_EQ(r.status, 1) << c.input;
+        EXPECT_EQ(r.out, c.out) << c.input;
+        EXPECT_EQ(r.files, files) << c.input;
+    }
+}
+
+TEST(PenDialogue, ShortAndLongTables) {
+    // A short PEN.CFG fills the table as far as it reaches; a long one is read
+    // to its 96th byte only.
+    std::string shortcfg = pens.substr(0, 8);  // pen 1 and the number of pen 2
+    auto r = harness::run(KALVANE_BIN, {"-R"}, {{"pen.cfg", shortcfg}}, "0\nn\n");
+    std::vector<std::pair<int, std::string>> rows = {{1, "0.100"}, {2, "0.000"}};
+    for (int i = 2; i < 16; ++i) rows.emplace_back(0, "0.000");
+    EXPECT_EQ(r.out,
+              banner + table(rows) + pick + table(rows) + keep + "n\nPen information not written to disk." + complete);
+    auto l = harness::run(KALVANE_BIN, {"-R"}, {{"pen.cfg", pens + "trailing bytes"}}, "0\ny\n");
+    EXPECT_EQ(l.status, 0);
+    EXPECT_EQ(l.files["pen.cfg"], pens);
+}
+
+TEST(PenDialogue, FailedSaveKeepsTheOldTable) {
+    // The disk is full: the temporary copy cannot be written.
+    harness::Options o;
+    o.fsize_limit = 50;
+    auto r = harness::run(KALVANE_BIN, {"-R"}, {{"pen.cfg", pens}}, "1 9\n0\ny\n", o);
+    auto rows = standard_rows;
+    rows[0].second = "9.000";
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, banner + table(standard_rows) + pick + newwidth + table(rows) + pick + table(rows) + keep + "y" +
+                         "\nError writing file PEN.CFG." + complete);
+    EXPECT_EQ(r.files, (harness::Files{{"pen.cfg", pens}}));
+
+    // The folder is read-only: no new file can be made.
+    if (geteuid() != 0) {
+        harness::Options ro;
+        ro.readonly = {"."};
+        auto d = harness::run(KALVANE_BIN, {"-R"}, {{"pen.cfg", pens}}, "0\ny\n", ro);
+        EXPECT_EQ(d.status, 1);
+        EXPECT_EQ(d.out, banner + table(standard_rows) + pick + table(standard_rows) + keep + "y" +
+                             "\nError opening file PEN.CFG." + complete);
+    }
+}
+
+TEST(PenDialogue, KeyFromATerminal) {
+    // On a terminal the answer is one key, without Enter; the terminal's modes
+    // are put back afterwards.
+    auto r =
+        harness::run_tty(KALVANE_BIN, {"-R"}, {{"pen.cfg", pens}}, {{"<0 to exit>: ", "2 4.5\n0\n"}, {"<Y>: ", "y"}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.restored);
+    std::string expect = plot::pencfg({0.1f, 4.5f, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0});
+    EXPECT_EQ(r.files["pen.cfg"], expect);
+    const std::string tail =
+        "<Y>: y\r\nPen information written to disk file PEN.CFG\r\nConfiguration complete. \r\n\r\n";
+    ASSERT_GE(r.out.size(), tail.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+
+    // A key other than yes, typed while the question is being asked.
+    auto n = harness::run_tty(KALVANE_BIN, {"-R"}, {{"pen.cfg", pens}}, {{"<0 to exit>: ", "0\n"}, {"<Y>: ", "q"}});
+    EXPECT_EQ(n.status, 0);
+    EXPECT_TRUE(n.restored);
+    EXPECT_EQ(n.files["pen.cfg"], pens);
+    EXPECT_NE(n.out.find("<Y>: q\r\nPen information not written to disk."), std::string::npos);
+}
+
+}  // namespace
