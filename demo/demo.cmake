@@ -13,6 +13,8 @@ function(demo_run)
   message(STATUS "$ ${shown}")
   execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${OUT_DIR}
                   OUTPUT_VARIABLE text ERROR_VARIABLE text RESULT_VARIABLE rc)
+  # A terminal would show only the last progress line.
+  string(REGEX REPLACE "(\rProcessing vector [0-9]+)+" "\\1" text "${text}")
   string(REPLACE "\r" "" text "${text}")
   message("${text}")
   if(NOT rc EQUAL 0)
