@@ -221,20 +221,14 @@ void initplot() {
 }
 
 void moveto(std::uint16_t x, std::uint16_t y) {
-    out.u(x);
-    out.put(' ');
-    out.u(y);
-    out.str(" m\n");
+    out.pair(x, y, " m\n");
     havepoint = true;
 }
 
 void drawto(std::uint16_t x, std::uint16_t y) {
     // The pen starts at the origin; a draw before any move starts there.
     if (!havepoint) moveto(0, 0);
-    out.u(x);
-    out.put(' ');
-    out.u(y);
-    out.str(" l\n");
+    out.pair(x, y, " l\n");
 }
 
 void swap_pen(int penno) {
@@ -279,11 +273,13 @@ void setspeed(unsigned char sp) { currsp = sp; }
                 endplot(postf, done);
             case 3:
             case 4: {
-                int a = in.get(), b = in.get(), c = in.get(), d = in.get();
-                if ((a | b | c | d) < 0) code = -1;
-                if (code < 0) break;
-                xcord = static_cast<std::uint16_t>(a | b << 8);
-                ycord = static_cast<std::uint16_t>(c | d << 8);
+                const unsigned char* p = in.take(4);
+                if (!p) {
+                    code = -1;
+                    break;
+                }
+                xcord = plat::le16(p);
+                ycord = plat::le16(p + 2);
                 if (code == 3)
                     moveto(xcord, ycord);
                 else

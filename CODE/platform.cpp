@@ -34,7 +34,7 @@ void Writer::attach(int fd, Mode mode) {
     len_ = 0;
 }
 
-void Writer::str(std::string_view s) {
+void Writer::block(std::string_view s) {
     if (!text_) {
         while (!s.empty()) {
             if (len_ == capacity) flush();

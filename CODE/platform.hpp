@@ -37,7 +37,7 @@ class Writer {
     void attach(int fd, Mode mode);
     bool is_open() const { return fd_ >= 0; }
 
-    void put(char c) {
+    [[gnu::always_inline]] void put(char c) {
         if (c == '\n' && text_) {
             room(2);
             buf_[len_++] = '\r';
@@ -46,15 +46,49 @@ class Writer {
         }
         buf_[len_++] = c;
     }
-    void str(std::string_view s);
-    // "%u" / "%lu" of an unsigned value, "%d" of a signed one.
-    void u(std::uint64_t v) {
-        room(24);
-        len_ = static_cast<std::size_t>(std::to_chars(buf_.get() + len_, buf_.get() + capacity, v).ptr - buf_.get());
+    [[gnu::always_inline]] void str(std::string_view s) {
+        // Short texts, the usual case, are copied here; long ones in blocks.
+        if (s.size() > 32 || capacity - len_ < 2 * s.size()) return block(s);
+        char* b = buf_.get();
+        for (char c : s) {
+            if (c == '\n' && text_) b[len_++] = '\r';
+            b[len_++] = c;
+        }
     }
+    // "%u" / "%lu" of an unsigned value.
+    [[gnu::always_inline]] void u(std::uint64_t v) {
+        room(21);
+        unsigned n = 1;
+        for (std::uint64_t t = 10; n < 20 && v >= t; t *= 10) ++n;
+        char* p = buf_.get() + len_ + n;
+        len_ += n;
+        while (v >= 100) {
+            p -= 2;
+            std::memcpy(p, pairs + 2 * (v % 100), 2);
+            v /= 100;
+        }
+        if (v >= 10) {
+            p -= 2;
+            std::memcpy(p, pairs + 2 * v, 2);
+        } else {
+            *--p = static_cast<char>('0' + v);
+        }
+    }
+    // "%d" of a signed value.
     void d(std::int64_t v) {
-        room(24);
-        len_ = static_cast<std::size_t>(std::to_chars(buf_.get() + len_, buf_.get() + capacity, v).ptr - buf_.get());
+        if (v < 0) {
+            put('-');
+            u(0 - static_cast<std::uint64_t>(v));
+        } else {
+            u(static_cast<std::uint64_t>(v));
+        }
+    }
+    // A line of two unsigned numbers and a text: "%u %u<tail>".
+    [[gnu::always_inline]] void pair(std::uint32_t x, std::uint32_t y, std::string_view tail) {
+        u(x);
+        buf_[len_++] = ' ';  // u() left room for it
+        u(y);
+        str(tail);
     }
     // "%W.Pf": fixed notation with prec decimals, right-aligned in width.
     void fixed(double v, int prec, int width = 0);
@@ -71,6 +105,11 @@ class Writer {
     void room(std::size_t n) {
         if (capacity - len_ < n) flush();
     }
+    void block(std::string_view s);
+    static constexpr char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
 
     std::unique_ptr<char[]> buf_;
     std::size_t len_ = 0;
@@ -96,7 +135,7 @@ class Reader {
     bool is_open() const { return fd_ >= 0; }
 
     // The next byte (0 to 255), or -1 at the end of the input.
-    int get() {
+    [[gnu::always_inline]] int get() {
         for (;;) {
             if (pos_ == len_ && !fill()) return -1;
             unsigned char c = buf_[pos_++];
@@ -118,6 +157,16 @@ class Reader {
     }
     // Reads up to n bytes; fewer only at the end of the input.
     std::size_t read(void* dst, std::size_t n);
+    // The next n bytes (n at most 16), taken; null when the input ends
+    // before n bytes (what there was is taken too).
+    [[gnu::always_inline]] const unsigned char* take(std::size_t n) {
+        if (len_ - pos_ >= n && !text_) {
+            const unsigned char* p = buf_.get() + pos_;
+            pos_ += n;
+            return p;
+        }
+        return read(scratch_, n) == n ? scratch_ : nullptr;
+    }
     // The next line with its "\n" (none on a last line without one) into s.
     // False when the input has no more characters.
     bool line(std::string& s);
@@ -130,6 +179,7 @@ class Reader {
  private:
     bool fill();
 
+    unsigned char scratch_[16];
     std::unique_ptr<unsigned char[]> buf_;
     std::size_t pos_ = 0;
     std::size_t len_ = 0;

@@ -28,6 +28,9 @@ class Plot {
     }
 
     const std::string& bytes() const { return bytes_; }
+    // Forgets what was built so far, so that a large plot can be written out
+    // piece by piece.
+    void clear() { bytes_.clear(); }
     operator const std::string&() const { return bytes_; }
 
  private:
