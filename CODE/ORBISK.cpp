@@ -1,3 +1,592 @@
+// ORBISK: converts one slide file into one PostScript or EPS page that scales
+// the slide onto a page area of 9.75 by 15.75 inches, in monochrome or in
+// colour, upright or turned to landscape.
+//
+// The run: banner; options and names; mode messages; both files; the slide
+// header, read and verified; the scale factors; prologue and frame; the
+// record loop, which draws through the page writer and sets colours through
+// the colour table; trailer; both files closed; the final report.
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
 #include "platform.hpp"
 
-int main() { plat::start(); plat::quit(0); }
+namespace {
+
+// Exit statuses.
+constexpr int done = 0;     // the slide reached its end record, or the usage text was asked for
+constexpr int failed = 1;   // any other end
+constexpr int nothing = 2;  // the command line names nothing to do
+
+plat::Writer& con = plat::out();
+
+// ================================================================ the run's state
+
+int fullcolor = 0;  // -C: colour output
+int epsout = 0;     // -E: EPS output
+int landscape = 0;  // -R: the drawing turned to landscape
+
+std::string slidef;  // the slide's name as shown: base name, ".SLD", upper case
+std::string postf;   // the page's name as shown: base name, ".EPS" or ".PS", upper case
+
+plat::Reader in;   // the slide, binary
+plat::Writer out;  // the page, binary: every line ends in a lone line feed
+
+// Left by readheader.
+std::uint16_t highx = 0, highy = 0;  // the largest coordinates of the slide's screen
+int oldformat = 0;                   // 1: the old header level, with the aspect ratio as a double
+std::int32_t aspect = 0;             // new level: the aspect ratio times ten million
+double oldaspect = 0;                // old level: the aspect ratio itself
+bool highfirst = false;              // the records' 2-byte values are stored high byte first
+
+struct scales {
+    float xscale, yscale;
+};
+
+void readheader();
+bool readrecords();
+scales fitpage(std::uint16_t hx, std::uint16_t hy, int oldfmt, std::int32_t asp, double oldasp, int land);
+void beginslide(float xscale, float yscale);
+void drawframe();
+void drawvector(std::uint16_t x0, std::uint16_t y0, std::uint16_t x1, std::uint16_t y1);
+void breakpath(std::uint16_t x, std::uint16_t y);
+void fillvertex(std::int16_t x, std::int16_t y, int infill);
+void endslide();
+void swap_pen(std::int16_t color);
+void help();
+
+// ================================================================ the slide reader
+
+const char slidemark[] = "AutoCAD Slide";
+
+std::uint16_t swap16(std::uint16_t v) { return static_cast<std::uint16_t>(v >> 8 | v << 8); }
+
+// Reads and verifies the header, leaving the screen size, the level and the
+// aspect ratio; ends the run when the header is not a slide's.
+void readheader() {
+    unsigned char slideid[17] = {}, slidetype = 0, slidelevel = 0, hx[2] = {}, hy[2] = {};
+    unsigned char asp[8] = {}, hwfill[2] = {}, testnum[2] = {}, filler = 0;
+    bool whole = true;
+    auto field = [&whole](void* dst, std::size_t n) {
+        if (whole && in.read(dst, n) != n) whole = false;
+    };
+    field(slideid, sizeof slideid);
+    field(&slidetype, 1);
+    field(&slidelevel, 1);
+    field(hx, 2);
+    field(hy, 2);
+    if (slidelevel == 1) oldformat = 1;
+    if (oldformat == 0) {
+        field(asp, 4);
+        field(hwfill, 2);
+        field(testnum, 2);
+    } else {
+        field(asp, 8);
+        field(hwfill, 2);
+        field(&filler, 1);
+    }
+    if (!whole || std::memcmp(slideid, slidemark, 13) != 0) {
+        con.str("\n\nBOOM: Invalid file header! Aborting.\n");
+        plat::quit(failed);
+    }
+
+    highx = plat::le16(hx);
+    highy = plat::le16(hy);
+    if (oldformat == 0) {
+        aspect = static_cast<std::int32_t>(plat::le32(asp));
+        // A slide written on a machine of the other byte order: its test
+        // number 0x1234 reads back as 0x3412.
+        if (plat::le16(testnum) == 0x3412) {
+            highfirst = true;
+            highx = swap16(highx);
+            highy = swap16(highy);
+        }
+    } else {
+        oldaspect = plat::ledouble(asp);
+    }
+
+    con.str(oldformat == 1 ? "\n\nSlide file was written in Pre-Release 9 format."
+                           : "\n\nSlide file was written in Release 9 format.");
+    con.str("\nSlide file was created at a screen size of ");
+    con.u(static_cast<std::uint16_t>(highx + 1));
+    con.str(" x ");
+    con.u(static_cast<std::uint16_t>(highy + 1));
+    con.str(" pixels.");
+    con.str("\n\n");
+}
+
+// One 2-byte value of a record in the slide's byte order; -1 at the end of
+// the input.
+inline long word() {
+    int a = in.get();
+    int b = in.get();
+    if ((a | b) < 0) return -1;
+    return highfirst ? a << 8 | b : b << 8 | a;
+}
+
+// A coordinate moved by a signed 8-bit offset (the byte as read), wrapping
+// as 16-bit words do.
+inline std::uint16_t plus(std::uint16_t v, int offbyte) {
+    return static_cast<std::uint16_t>(v + static_cast<std::int8_t>(offbyte));
+}
+
+// The slide ended before its end record: the record cut short is dropped.
+bool cut() {
+    con.str("\nBOOM: Slide file ends before its end record!\n");
+    return false;
+}
+
+// The record loop: decodes records into page lines until the end record.
+// False when the slide ends before it.
+bool readrecords() {
+    std::uint16_t savex = 0, savey = 0;  // the saved last point
+    int infill = 0;                      // 1 while a filled polygon is open
+    int colorset = 0;                    // 1 once a colour has been set
+    std::uint64_t nrec = 0;              // records read, every kind counted
+    for (;;) {
+        int b0 = in.get();
+        int b1 = in.get();
+        if ((b0 | b1) < 0) return cut();
+        const unsigned recword = highfirst ? static_cast<unsigned>(b0 << 8 | b1) : static_cast<unsigned>(b1 << 8 | b0);
+        const unsigned rectype = recword >> 8;
+        const int lowbyte = static_cast<int>(recword & 0xFF);
+
+        if (rectype < 0x80) {  // vector
+            long y1 = word(), x2 = word(), y2 = word();
+            if ((y1 | x2 | y2) < 0) return cut();
+            auto x = static_cast<std::uint16_t>(recword);
+            auto y = static_cast<std::uint16_t>(y1);
+            drawvector(x, y, static_cast<std::uint16_t>(x2), static_cast<std::uint16_t>(y2));
+            savex = x;
+            savey = y;
+        } else {
+            switch (rectype) {
+                case 0xFB: {  // offset vector: both ends measured from the saved last point
+                    int dy1 = in.get(), dx2 = in.get(), dy2 = in.get();
+                    if ((dy1 | dx2 | dy2) < 0) return cut();
+                    auto x1 = plus(savex, lowbyte);
+                    auto y1 = plus(savey, dy1);
+                    drawvector(x1, y1, plus(savex, dx2), plus(savey, dy2));
+                    savex = x1;
+                    savey = y1;
+                    break;
+                }
+                case 0xFC:  // end
+                    break;
+                case 0xFD: {  // solid fill: a negative y opens or closes the polygon
+                    long x = word(), y = word();
+                    if ((x | y) < 0) return cut();
+                    auto fx = static_cast<std::int16_t>(x);
+                    auto fy = static_cast<std::int16_t>(y);
+                    if (fy < 0) infill ^= 1;
+                    fillvertex(fx, fy, infill);
+                    break;
+                }
+                case 0xFE: {  // common-endpoint vector: from the saved last point
+                    int dy2 = in.get();
+                    if (dy2 < 0) return cut();
+                    auto x2 = plus(savex, lowbyte);
+                    auto y2 = plus(savey, dy2);
+                    drawvector(savex, savey, x2, y2);
+                    savex = x2;
+                    savey = y2;
+                    break;
+                }
+                case 0xFF:  // colour
+                    if (fullcolor == 1) {
+                        if (colorset == 1) breakpath(savex, savey);
+                        swap_pen(static_cast<std::int16_t>(lowbyte));
+                        colorset = 1;
+                    }
+                    break;
+                default:
+                    con.str("\nBooga... unknown code in slide file! ");
+            }
+        }
+
+        ++nrec;
+        if (nrec % 32 == 0) {
+            con.str("\rProcessing vector ");
+            con.u(nrec);
+            con.pace();
+        }
+        if (nrec % 150 == 0 && infill == 0) breakpath(savex, savey);
+        if (rectype == 0xFC) return true;
+    }
+}
+
+// ================================================================ the page writer
+
+constexpr std::uint16_t originx = 0, originy = 0;  // lower left corner of the slide area
+
+int freshpath = 1;                   // the next vector opens with its own moveto
+std::uint16_t lastx = 0, lasty = 0;  // end point of the last vector
+int fillstate = 0;                   // 0 no polygon, 1 opened without a corner yet, 2 corners being written
+bool havepoint = false;              // the path has a current point: a lineto may follow
+
+// The bounding box, in whole points of the page, that both bounding-box
+// comments carry.
+std::int64_t boxlox = 0, boxloy = 0, boxhix = 0, boxhiy = 0;
+
+[[noreturn]] void badgeometry() {
+    con.flush();
+    plat::err().str("\nBOOM: Slide has a zero screen size or aspect ratio! Aborting.\n");
+    plat::quit(failed);
+}
+
+// Works out the scale factors that put the slide's screen onto the page
+// area, rounding to 32-bit floats at the steps that keep a result. Ends the
+// run when the geometry gives no usable factors.
+scales fitpage(std::uint16_t hx, std::uint16_t hy, int oldfmt, std::int32_t asp, double oldasp, int land) {
+    const double ex = land == 1 ? 1134 : 702;  // page extent along the slide's x
+    const double ey = land == 1 ? 702 : 1134;  // and along its y
+    const double ratio = oldfmt == 1 ? oldasp : asp / 10000000.0;
+    if (hx == 0 || hy == 0 || ratio == 0 || !std::isfinite(ratio)) badgeometry();
+
+    const float qx = static_cast<float>(ex / hx);
+    const float qy = static_cast<float>(ey / hy);
+    const float q = qx < qy ? qx : qy;
+    // The screen's width in row pitches.
+    const float w = oldfmt == 1 ? static_cast<float>(hy * oldasp) : static_cast<float>(asp / 10000000.0 * hy);
+    if (w == 0) badgeometry();
+    const float yscale = static_cast<float>(static_cast<double>(q) * hx / w);
+    if (!std::isfinite(qx) || !std::isfinite(yscale)) badgeometry();
+    return {qx, yscale};
+}
+
+// A scale factor as the scale line prints it, read back.
+double printed(float v) {
+    char text[64];
+    auto r = std::to_chars(text, text + sizeof text, static_cast<double>(v), std::chars_format::fixed, 3);
+    double d = 0;
+    std::from_chars(text, r.ptr, d);
+    return d;
+}
+
+std::int64_t boxedge(double v) {
+    constexpr double lo = -2147483648.0, hi = 2147483647.0;
+    return static_cast<std::int64_t>(v < lo ? lo : v > hi ? hi : v);
+}
+
+// The smallest whole-point box around the frame as the page places it,
+// one point wider on every side for the line width.
+void pagebox(float xscale, float yscale) {
+    const double xs = printed(xscale), ys = printed(yscale);
+    double minx = HUGE_VAL, miny = HUGE_VAL, maxx = -HUGE_VAL, maxy = -HUGE_VAL;
+    for (std::uint16_t sx : {originx, highx}) {
+        for (std::uint16_t sy : {originy, highy}) {
+            const double px = landscape == 1 ? 756 - ys * sy : 36 + xs * sx;
+            const double py = landscape == 1 ? 36 + xs * sx : 36 + ys * sy;
+            minx = std::fmin(minx, px);
+            maxx = std::fmax(maxx, px);
+            miny = std::fmin(miny, py);
+            maxy = std::fmax(maxy, py);
+        }
+    }
+    boxlox = boxedge(std::floor(minx) - 1);
+    boxloy = boxedge(std::floor(miny) - 1);
+    boxhix = boxedge(std::ceil(maxx) + 1);
+    boxhiy = boxedge(std::ceil(maxy) + 1);
+}
+
+void bboxline() {
+    out.str("%%BoundingBox: ");
+    out.d(boxlox);
+    out.put(' ');
+    out.d(boxloy);
+    out.put(' ');
+    out.d(boxhix);
+    out.put(' ');
+    out.d(boxhiy);
+    out.put('\n');
+}
+
+// One "x y m" or "x y l" line of unsigned coordinates.
+inline void point(std::uint16_t x, std::uint16_t y, char op) {
+    out.u(x);
+    out.put(' ');
+    out.u(y);
+    out.put(' ');
+    out.put(op);
+    out.put('\n');
+}
+
+// The same with signed coordinates, for polygon corners.
+inline void corner(std::int16_t x, std::int16_t y, char op) {
+    out.d(x);
+    out.put(' ');
+    out.d(y);
+    out.put(' ');
+    out.put(op);
+    out.put('\n');
+}
+
+// Header comments, prologue and the placement of the slide on the page.
+void beginslide(float xscale, float yscale) {
+    pagebox(xscale, yscale);
+    if (epsout == 1) {
+        out.str("%!PS-Adobe-2.0 EPSF-1.2\n");
+        bboxline();
+    } else {
+        out.str("%!PS-Adobe-1.0\n");
+    }
+    out.str(
+        "%%Creator: File from Ostrel's ORBISK\n"
+        "%%EndComments\n"
+        "/m {moveto} def\n"
+        "/l {lineto} def\n"
+        "/s {stroke} def\n"
+        "/f {fill} def\n"
+        "/n {newpath} def\n"
+        "1 setlinejoin\n"
+        "0.5 setlinewidth\n");
+    if (landscape == 1) {
+        out.str("90 rotate\n0 ");
+        out.fixed(-792.0, 6);
+        out.str(" translate\n");
+    }
+    out.fixed(36.0, 6);
+    out.put(' ');
+    out.fixed(36.0, 6);
+    out.str(" translate\n");
+    out.fixed(xscale, 3, 5);
+    out.put(' ');
+    out.fixed(yscale, 3, 5);
+    out.str(" scale\nn\n");
+}
+
+// The rectangle around the slide area.
+void drawframe() {
+    point(originx, originy, 'm');
+    point(highx, originy, 'l');
+    point(highx, highy, 'l');
+    point(originx, highy, 'l');
+    point(originx, originy, 'l');
+    out.str("s\n");
+    havepoint = false;
+}
+
+// One vector; it joins the running path when it starts where the last one ended.
+void drawvector(std::uint16_t x0, std::uint16_t y0, std::uint16_t x1, std::uint16_t y1) {
+    if (x0 != lastx || y0 != lasty || freshpath != 0) point(x0, y0, 'm');
+    point(x1, y1, 'l');
+    lastx = x1;
+    lasty = y1;
+    freshpath = 0;
+    havepoint = true;
+}
+
+// Strokes what is pending and goes on from x, y.
+void breakpath(std::uint16_t x, std::uint16_t y) {
+    out.str("s\n");
+    point(x, y, 'm');
+    freshpath = 1;
+    havepoint = true;
+}
+
+// One solid-fill record: the polygon's opening, one of its corners, or its
+// closing, which fills it.
+void fillvertex(std::int16_t x, std::int16_t y, int infill) {
+    if (y < 0) {
+        if (infill == 1) {
+            fillstate = 1;
+        } else {
+            fillstate = 0;
+            out.str("f\n");
+            havepoint = false;
+        }
+    } else if (fillstate == 1) {
+        out.str("s\n");
+        corner(x, y, 'm');
+        fillstate = 2;
+        havepoint = true;
+    } else {
+        // A stray corner with no path to add to starts one, so that the
+        // page stays printable.
+        corner(x, y, fillstate == 0 && !havepoint ? 'm' : 'l');
+        havepoint = true;
+    }
+    freshpath = 1;
+}
+
+// The trailer.
+void endslide() {
+    out.str("s\n");
+    if (epsout != 1) bboxline();
+    out.str("showpage\n");
+}
+
+// ================================================================ the colour table
+
+const float brightness[5] = {1.0f, 0.65f, 0.5f, 0.3f, 0.15f};
+
+// Writes the setrgbcolor line of a colour number.
+void swap_pen(std::int16_t color) {
+    const int n = color & 0xFF;
+    float red = 0, green = 0, blue = 0;
+    if (n >= 250 || n == 0 || (n >= 7 && n <= 9)) {
+        out.str("0 0 0 setrgbcolor\n");
+        return;
+    }
+    if (n <= 6) {
+        static const unsigned char primaries[7][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                                      {0, 1, 1}, {0, 0, 1}, {1, 0, 1}};
+        red = primaries[n][0];
+        green = primaries[n][1];
+        blue = primaries[n][2];
+    } else {
+        // Hue in sixths of the circle, then the brightness and saturation
+        // that the last digit picks.
+        const float step = static_cast<float>((n - 10) / 10.0);
+        const float h = static_cast<float>(step / 4.0);
+        const int i = static_cast<int>(h);
+        const float f = static_cast<float>(h - i);
+        const int d = n % 10;
+        const float s = d % 2 == 1 ? 0.5f : 1.0f;
+        const float v = brightness[d / 2];
+        const float p = static_cast<float>(static_cast<double>(v) * (1.0 - s));
+        const float q = static_cast<float>(static_cast<double>(v) * (1.0 - static_cast<double>(s) * f));
+        const float t = static_cast<float>(static_cast<double>(v) * (1.0 - static_cast<double>(s) * (1.0 - f)));
+        switch (i) {
+            case 0:
+                red = v, green = t, blue = p;
+                break;
+            case 1:
+                red = q, green = v, blue = p;
+                break;
+            case 2:
+                red = p, green = v, blue = t;
+                break;
+            case 3:
+                red = p, green = q, blue = v;
+                break;
+            case 4:
+                red = t, green = p, blue = v;
+                break;
+            default:
+                red = v, green = p, blue = q;
+        }
+    }
+    out.fixed(red, 6);
+    out.put(' ');
+    out.fixed(green, 6);
+    out.put(' ');
+    out.fixed(blue, 6);
+    out.str(" setrgbcolor\n");
+}
+
+// ================================================================ the command line
+
+void help() {
+    con.str(
+        "\nORBISK: Dumps an AutoCAD / AutoSketch / AutoShade slide file"
+        "\n        to a PostScript file.\n"
+        "\nCall as: ORBISK <options> <Input .SLD file>\n"
+        "\n\nCommand line options available: "
+        "\n                                 -E: Generate Encapsulated PostScript file"
+        "\n                                 -C: Output Full color Postscript"
+        "\n                                 -R: Rotate plots to landscape orientation"
+        "\n                                 -?: Print this message\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    plat::start();
+    con.str("\nTindrel Ver 1.1a");
+    con.str("\nQuarlo,      Winter 1988.\n");
+    if (argc < 2) {
+        help();
+        plat::quit(nothing);
+    }
+
+    std::string base;
+    for (int i = 1; i < argc; ++i) {
+        const char* word = argv[i];
+        if (word[0] != '-') {
+            base = word;
+            continue;
+        }
+        char opt = word[1];
+        if (opt >= 'a' && opt <= 'z') opt = static_cast<char>(opt - 'a' + 'A');
+        switch (opt) {
+            case 'C':
+                fullcolor = 1;
+                break;
+            case 'E':
+                epsout = 1;
+                break;
+            case 'R':
+                landscape = 1;
+                break;
+            case '?':
+                help();
+                plat::quit(done);
+            default:
+                break;
+        }
+    }
+    if (base.empty()) {
+        con.str("\nSlide file name must be specified.\n\n");
+        plat::quit(nothing);
+    }
+
+    // The files are looked for under the names as typed first, then under
+    // the upper-case names that old media carry; the messages show the
+    // upper-case names.
+    const std::string typedslide = base + ".sld";
+    const std::string typedpost = base + (epsout == 1 ? ".eps" : ".ps");
+    slidef = typedslide;
+    postf = typedpost;
+    plat::upcase(slidef);
+    plat::upcase(postf);
+
+    con.str("\nInput slide file ");
+    con.str(slidef);
+    con.str(", Output PostScript file ");
+    con.str(postf);
+    con.str(".\n");
+    con.str(fullcolor == 1 ? "\nFull Color: RGB triples will be output." : "\nMonochrome output assumed.");
+    if (epsout == 1) con.str("\nGenerating Encapsulated PostScript file.");
+    if (landscape == 1) con.str("\nRotating plots to landscape orientation. ");
+
+    std::string outname = typedpost;
+    if (!in.open(typedslide, plat::Mode::binary)) {
+        if (slidef == typedslide || !in.open(slidef, plat::Mode::binary)) {
+            con.str("\nError opening slide file ");
+            con.str(slidef);
+            con.str(" .\n");
+            plat::quit(failed);
+        }
+        outname = postf;
+    }
+    if (!out.create(outname, plat::Mode::binary)) {
+        con.str("\nError opening plot file ");
+        con.str(postf);
+        con.str(" .\n");
+        plat::quit(failed);
+    }
+
+    readheader();
+    const scales sc = fitpage(highx, highy, oldformat, aspect, oldaspect, landscape);
+    beginslide(sc.xscale, sc.yscale);
+    drawframe();
+    const bool ended = readrecords();
+    endslide();
+    in.close();
+    const bool written = out.close();
+    if (written) {
+        con.str("\n\nDone ! Output file ");
+        con.str(postf);
+        con.str(" created!\n");
+    } else {
+        con.str("\nError writing plot file ");
+        con.str(postf);
+        con.str(" .\n");
+    }
+    plat::quit(ended && written ? done : failed);
+}
