@@ -1,3 +1,246 @@
+// FENWIX: turns a PostScript plot (.plt) into an EPSF file (.eps) by
+// rewriting its header. The first pass finds the bounding-box line and the
+// version line; the second copies the input under the new header.
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
 #include "platform.hpp"
 
-int main() { plat::start(); plat::quit(0); }
+namespace {
+
+constexpr std::string_view version_line = "%!PS-Adobe-1.0\n";
+constexpr std::string_view end_comments = "%%EndComments\n";
+constexpr std::string_view bbox_prefix = "%%BoundingBox:";
+
+// One piece of the input. Only a line that begins with "%" can be one of
+// the lines the passes look for; such a line comes whole, as one piece that
+// is both first and last, when it fits the window (line end included), and
+// a longer one comes in window-sized pieces. A last line without a line end
+// is a last piece without one. Every other line is plain text, and runs of
+// plain text come as plain pieces, which may hold many lines or part of one.
+struct Piece {
+    std::string_view text;
+    bool plain = false;
+    bool first = false;
+    bool last = false;
+};
+
+// The input as a run of pieces, read in text mode through a window of fixed
+// size, so that memory stays the same whatever the length of the input or
+// of its lines.
+class Lines {
+ public:
+    static constexpr std::size_t size = std::size_t{1} << 18;
+
+    explicit Lines(plat::Reader& in) : in_(in), buf_(std::make_unique<char[]>(size)) {}
+
+    // After the input was rewound.
+    void restart() {
+        pos_ = len_ = 0;
+        ended_ = false;
+        at_start_ = true;
+    }
+
+    // The next piece; false at the end of the input.
+    bool next(Piece& p) {
+        for (;;) {
+            std::size_t avail = len_ - pos_;
+            if (avail == 0) {
+                if (ended_) return false;
+                fill(0);
+                continue;
+            }
+            const char* b = buf_.get() + pos_;
+            if (at_start_) marked_ = b[0] == '%';
+            if (!marked_) return plain(p, b, avail);
+            if (const void* nl = std::memchr(b, '\n', avail)) {
+                return take(p, static_cast<std::size_t>(static_cast<const char*>(nl) - b) + 1, true);
+            }
+            if (ended_) return take(p, avail, true);
+            if (!at_start_ || avail == size) return take(p, avail, false);
+            // The line begun here may still fit: move it to the front.
+            std::memmove(buf_.get(), b, avail);
+            fill(avail);
+        }
+    }
+
+ private:
+    // Reads after the first `kept` bytes of the window.
+    void fill(std::size_t kept) {
+        std::size_t want = size - kept;
+        std::size_t got = in_.read(buf_.get() + kept, want);
+        pos_ = 0;
+        len_ = kept + got;
+        if (got < want) ended_ = true;
+    }
+
+    // Plain text up to the next line that begins with "%".
+    bool plain(Piece& p, const char* b, std::size_t avail) {
+        for (std::size_t q = 0;;) {
+            const void* r = std::memchr(b + q, '%', avail - q);
+            if (!r) break;
+            std::size_t k = static_cast<std::size_t>(static_cast<const char*>(r) - b);
+            if (k > 0 && b[k - 1] == '\n') {
+                p = Piece{std::string_view(b, k), true, false, false};
+                pos_ += k;
+                at_start_ = true;
+                return true;
+            }
+            q = k + 1;
+        }
+        p = Piece{std::string_view(b, avail), true, false, false};
+        pos_ += avail;
+        at_start_ = b[avail - 1] == '\n';
+        return true;
+    }
+
+    bool take(Piece& p, std::size_t n, bool ends) {
+        p = Piece{std::string_view(buf_.get() + pos_, n), false, at_start_, ends};
+        pos_ += n;
+        at_start_ = ends;
+        return true;
+    }
+
+    plat::Reader& in_;
+    std::unique_ptr<char[]> buf_;
+    std::size_t pos_ = 0;
+    std::size_t len_ = 0;
+    bool ended_ = false;
+    bool at_start_ = true;  // the next byte begins a line
+    bool marked_ = false;   // the current line begins with "%"
+};
+
+void help() { plat::out().str("\nCall as: FENWIX <input .plt file> <output .eps file>\n\n"); }
+
+// The five header lines that stand in place of the version line; the
+// bounding-box line is left out when the input has none.
+void header(plat::Writer& out, const std::string& bboxstr) {
+    out.str("%!PS-Adobe-2.0 EPSF-1.2\n");
+    if (!bboxstr.empty()) {
+        out.str(bboxstr);
+        if (bboxstr.back() != '\n') out.put('\n');
+    }
+    out.str("%%Creator: AutoCAD\n");
+    out.str("%%Title: AutoCAD Graphic\n");
+    out.str("%%EndComments\n");
+}
+
+// First pass: the last bounding-box line, whole, and whether the version
+// line is there.
+bool firstpass(Lines& lines, std::string& bboxstr) {
+    bool flag = false;
+    bool in_bbox = false;
+    Piece p;
+    while (lines.next(p)) {
+        if (p.plain) continue;
+        if (!p.first) {
+            if (in_bbox) bboxstr.append(p.text);
+        } else if (p.text.starts_with(bbox_prefix)) {
+            bboxstr.assign(p.text);
+            in_bbox = true;
+        } else {
+            in_bbox = false;
+            if (p.text == version_line) flag = true;
+        }
+    }
+    return flag;
+}
+
+// Second pass: the input copied under the new header, without the lines
+// that the header replaces.
+void secondpass(Lines& lines, plat::Writer& out, const std::string& bboxstr) {
+    // A line that comes in pieces is compared with the bounding-box line as
+    // it goes; while it matches, what matched is held back (it is the front
+    // of bboxstr) until the line either ends equal or differs.
+    bool matching = false;
+    std::size_t matched = 0;
+    Piece p;
+    while (lines.next(p)) {
+        if (p.plain) {
+            out.str(p.text);
+            continue;
+        }
+        if (p.first && p.last) {
+            if (p.text == version_line)
+                header(out, bboxstr);
+            else if (p.text == bboxstr || p.text == end_comments)
+                continue;
+            else
+                out.str(p.text);
+            continue;
+        }
+        if (p.first) {
+            matching = !bboxstr.empty();
+            matched = 0;
+        }
+        if (matching) {
+            std::string_view rest = std::string_view(bboxstr).substr(matched);
+            if (rest.starts_with(p.text)) {
+                matched += p.text.size();
+            } else {
+                out.str(std::string_view(bboxstr).substr(0, matched));
+                out.str(p.text);
+                matching = false;
+            }
+            if (p.last && matching && matched != bboxstr.size()) out.str(std::string_view(bboxstr).substr(0, matched));
+        } else {
+            out.str(p.text);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    plat::start();
+    plat::Writer& con = plat::out();
+    con.str("\nPostScript to Encapsulated Postscript PostProcessor");
+    con.str("\nQuarlo.         Winter 1988\n");
+    if (argc < 2) {
+        help();
+        plat::quit(2);
+    }
+    std::string infile = std::string(argv[1]) + ".plt";
+    std::string outfile = std::string(argc > 2 ? argv[2] : argv[1]) + ".eps";
+
+    plat::Reader in;
+    if (!in.open(infile, plat::Mode::text)) {
+        con.str("\nError opening input file ");
+        con.str(infile);
+        plat::quit(1);
+    }
+    plat::Writer out;
+    if (!out.create(outfile, plat::Mode::text)) {
+        con.str("\nError opening output file ");
+        con.str(outfile);
+        plat::quit(1);
+    }
+    con.str("\n\nWorking....");
+
+    Lines lines(in);
+    std::string bboxstr;
+    bool flag = firstpass(lines, bboxstr);
+    in.rewind();
+    lines.restart();
+    if (!flag) {
+        con.str("\nIncomplete or incorrect PostScript file. Aborting.\n\n");
+        out.close();
+        plat::quit(1);
+    }
+    if (bboxstr.empty()) con.str("\nWarning: no %%BoundingBox: line found, the EPSF header has none.");
+
+    secondpass(lines, out, bboxstr);
+    in.close();
+    if (!out.close()) {
+        con.str("\nError writing output file ");
+        con.str(outfile);
+        plat::quit(1);
+    }
+    con.str("\n\nOutput file ");
+    con.str(outfile);
+    con.str(" created \n");
+    plat::quit(bboxstr.empty() ? 1 : 0);
+}
