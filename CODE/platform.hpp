@@ -50,29 +50,13 @@ class Writer {
         // Short texts, the usual case, are copied here; long ones in blocks.
         if (s.size() > 32 || capacity - len_ < 2 * s.size()) return block(s);
         char* b = buf_.get();
-        for (char c : s) {
-            if (c == '\n' && text_) b[len_++] = '\r';
-            b[len_++] = c;
-        }
+        len_ = static_cast<std::size_t>(text(b + len_, s, text_) - b);
     }
     // "%u" / "%lu" of an unsigned value.
     [[gnu::always_inline]] void u(std::uint64_t v) {
-        room(21);
-        unsigned n = 1;
-        for (std::uint64_t t = 10; n < 20 && v >= t; t *= 10) ++n;
-        char* p = buf_.get() + len_ + n;
-        len_ += n;
-        while (v >= 100) {
-            p -= 2;
-            std::memcpy(p, pairs + 2 * (v % 100), 2);
-            v /= 100;
-        }
-        if (v >= 10) {
-            p -= 2;
-            std::memcpy(p, pairs + 2 * v, 2);
-        } else {
-            *--p = static_cast<char>('0' + v);
-        }
+        room(20);
+        char* b = buf_.get();
+        len_ = static_cast<std::size_t>(digits(b + len_, v) - b);
     }
     // "%d" of a signed value.
     void d(std::int64_t v) {
@@ -83,12 +67,15 @@ class Writer {
             u(static_cast<std::uint64_t>(v));
         }
     }
-    // A line of two unsigned numbers and a text: "%u %u<tail>".
+    // A line of two unsigned numbers and a short text: "%u %u<tail>".
     [[gnu::always_inline]] void pair(std::uint32_t x, std::uint32_t y, std::string_view tail) {
-        u(x);
-        buf_[len_++] = ' ';  // u() left room for it
-        u(y);
-        str(tail);
+        room(22 + 2 * tail.size());
+        // Formatted through a local pointer, which nothing else can alias.
+        char* b = buf_.get();
+        char* p = digits(b + len_, x);
+        *p++ = ' ';
+        p = digits(p, y);
+        len_ = static_cast<std::size_t>(text(p, tail, text_) - b);
     }
     // "%W.Pf": fixed notation with prec decimals, right-aligned in width.
     void fixed(double v, int prec, int width = 0);
@@ -106,6 +93,33 @@ class Writer {
         if (capacity - len_ < n) flush();
     }
     void block(std::string_view s);
+    // Writes v's decimal digits at p; returns their end.
+    [[gnu::always_inline]] static char* digits(char* p, std::uint64_t v) {
+        unsigned n = 1;
+        for (std::uint64_t t = 10; n < 20 && v >= t; t *= 10) ++n;
+        char* end = p + n;
+        p = end;
+        while (v >= 100) {
+            p -= 2;
+            std::memcpy(p, pairs + 2 * (v % 100), 2);
+            v /= 100;
+        }
+        if (v >= 10) {
+            p -= 2;
+            std::memcpy(p, pairs + 2 * v, 2);
+        } else {
+            *--p = static_cast<char>('0' + v);
+        }
+        return end;
+    }
+    // Copies s to p, each "\n" as CR LF in text mode; returns the end.
+    [[gnu::always_inline]] static char* text(char* p, std::string_view s, bool crlf) {
+        for (char c : s) {
+            if (c == '\n' && crlf) *p++ = '\r';
+            *p++ = c;
+        }
+        return p;
+    }
     static constexpr char pairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
