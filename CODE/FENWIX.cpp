@@ -154,7 +154,9 @@ bool firstpass(Lines& lines, std::string& bboxstr) {
 void secondpass(Lines& lines, plat::Writer& out, const std::string& bboxstr) {
     // A line that comes in pieces is compared with the bounding-box line as
     // it goes; while it matches, what matched is held back (it is the front
-    // of bboxstr) until the line either ends equal or differs.
+    // of bboxstr) until the line differs. A line that ends still matching is
+    // the bounding-box line itself: were it shorter, it would be a later
+    // bounding-box line without a line end, and so the one remembered.
     bool matching = false;
     std::size_t matched = 0;
     Piece p;
@@ -185,7 +187,6 @@ void secondpass(Lines& lines, plat::Writer& out, const std::string& bboxstr) {
                 out.str(p.text);
                 matching = false;
             }
-            if (p.last && matching && matched != bboxstr.size()) out.str(std::string_view(bboxstr).substr(0, matched));
         } else {
             out.str(p.text);
         }
