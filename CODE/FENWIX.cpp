@@ -220,6 +220,7 @@ int main(int argc, char** argv) {
         plat::quit(1);
     }
     con.str("\n\nWorking....");
+    con.flush();  // shown while the passes run
 
     Lines lines(in);
     std::string bboxstr;
