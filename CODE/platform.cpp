@@ -159,10 +159,26 @@ std::size_t Reader::read(void* dst, std::size_t n) {
     auto* d = static_cast<unsigned char*>(dst);
     std::size_t got = 0;
     if (text_) {
+        // Runs between carriage returns are copied whole, up to a Ctrl-Z.
         while (got < n) {
-            int c = get();
-            if (c < 0) break;
-            d[got++] = static_cast<unsigned char>(c);
+            if (pos_ == len_ && !fill()) break;
+            const unsigned char* b = buf_.get() + pos_;
+            std::size_t k = std::min(n - got, len_ - pos_);
+            const void* z = std::memchr(b, 0x1A, k);
+            std::size_t m = z ? static_cast<std::size_t>(static_cast<const unsigned char*>(z) - b) : k;
+            for (std::size_t i = 0; i < m;) {
+                const void* cr = std::memchr(b + i, '\r', m - i);
+                std::size_t e = cr ? static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - b) : m;
+                std::memcpy(d + got, b + i, e - i);
+                got += e - i;
+                i = e + 1;
+            }
+            pos_ += m;
+            if (z) {
+                ended_ = true;
+                pos_ = len_;
+                break;
+            }
         }
         return got;
     }

@@ -89,6 +89,10 @@ TEST(Reading, TextModeDropsCrAndEndsAtCtrlZ) {
     ASSERT_TRUE(r.rewind());
     ASSERT_TRUE(r.line(l));
     EXPECT_EQ(l, "one\n");
+    ASSERT_TRUE(r.rewind());
+    char buf[32] = {};
+    EXPECT_EQ(r.read(buf, sizeof buf), 8u);
+    EXPECT_EQ(std::string(buf, 8), "one\ntwo\n");
     r.close();
     ASSERT_TRUE(r.open(name, plat::Mode::binary));
     ASSERT_TRUE(r.line(l));
