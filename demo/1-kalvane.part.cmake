@@ -1,6 +1,6 @@
 # kalvane: the sample plot to a PostScript page and to an EPS page.
 execute_process(COMMAND ${TOOL_DIR}/kalvane_sample ${OUT_DIR} COMMAND_ERROR_IS_FATAL ANY)
-demo_run(${BIN_DIR}/kalvane sample)
-demo_run(${BIN_DIR}/kalvane -E sample)
-demo_render(sample.ps)
-demo_render(sample.eps -dEPSCrop)
+demo_run(${BIN_DIR}/kalvane compass)
+demo_run(${BIN_DIR}/kalvane -E compass)
+demo_render(compass.ps)
+demo_render(compass.eps -dEPSCrop)

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     p.raise().pen(4).move(at(cx - 60), 2600).draw(at(cx - 60), 2760).draw(at(cx + 60), 2600).draw(at(cx + 60), 2760);
     p.end();
 
-    save(dir + "/sample.plt", p);
+    save(dir + "/compass.plt", p);
     save(dir + "/pen.cfg", plot::pencfg({2, 4, 6, 12}));
     return 0;
 }

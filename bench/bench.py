@@ -1,0 +1,160 @@
+#!/usr/bin/env python3
+"""Times each converter on a large input against cp of the very page it
+wrote, and measures its peak memory on a large and on a 1 MB input.
+
+    bench.py --bin BUILD_DIR [--gen BENCH_GEN] [--work DIR] [--scale S] [--runs N]
+
+Inputs are generated once into the work folder (again when the scale
+changes). At scale 1 each output is checked against bench/checksums.txt.
+"""
+import argparse
+import hashlib
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# name, generator kind, full-size count, 1 MB count, words, input, output
+PROGRAMS = [
+    ("kalvane", "plot", 20_000_000, 200_000, ["plan"], "plan.plt", "plan.ps"),
+    ("orbisk", "slide", 10_000_000, 200_000, ["-C", "plan"], "plan.sld", "plan.ps"),
+    ("fenwix", "ps", 300_000_000, 1_000_000, ["plan"], "plan.plt", "plan.eps"),
+]
+
+PEN_CFG = bytes(
+    b"".join(
+        (i + 1).to_bytes(2, "little") + __import__("struct").pack("<f", 0.5 * (i + 1))
+        for i in range(16)
+    )
+)
+
+
+TIME = "/usr/bin/time" if os.access("/usr/bin/time", os.X_OK) else None
+
+
+def run_timed(argv, cwd, stdout_path):
+    """Runs argv; returns (seconds, exit status)."""
+    with open(stdout_path, "wb") as out:
+        t0 = time.perf_counter()
+        status = subprocess.run(argv, cwd=cwd, stdout=out, stderr=subprocess.STDOUT).returncode
+        return time.perf_counter() - t0, status
+
+
+def peak_kb(argv, cwd):
+    """The program's peak resident memory in KB (GNU time measures it
+    without the launcher's own pages)."""
+    if TIME:
+        r = subprocess.run([TIME, "-f", "%M", "-o", os.path.join(cwd, "peak.txt")] + argv, cwd=cwd,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return int(open(os.path.join(cwd, "peak.txt")).read().split()[-1])
+    p = subprocess.Popen(argv, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return os.wait4(p.pid, 0)[2].ru_maxrss
+
+
+def sha256(path):
+    h = hashlib.sha256()
+    with open(path, "rb") as f:
+        for block in iter(lambda: f.read(1 << 20), b""):
+            h.update(block)
+    return h.hexdigest()
+
+
+def prepare(work, gen, kind, count, name, input_name):
+    folder = os.path.join(work, name)
+    os.makedirs(folder, exist_ok=True)
+    stamp = os.path.join(folder, "stamp")
+    want = f"{kind} {count}"
+    if not (os.path.exists(stamp) and open(stamp).read() == want):
+        subprocess.run([gen, kind, str(count), os.path.join(folder, input_name)], check=True)
+        with open(stamp, "w") as f:
+            f.write(want)
+    with open(os.path.join(folder, "pen.cfg"), "wb") as f:
+        f.write(PEN_CFG)
+    return folder
+
+
+def output_of(folder, output):
+    # orbisk names its page in upper case when the slide was found that way.
+    for candidate in (output, output.upper()):
+        if os.path.exists(os.path.join(folder, candidate)):
+            return os.path.join(folder, candidate)
+    raise SystemExit(f"no output {output} in {folder}")
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--bin", required=True, help="folder holding kalvane, orbisk, fenwix")
+    ap.add_argument("--gen", help="the bench_gen program (default: BIN/bench/bench_gen)")
+    ap.add_argument("--work", help="folder for the inputs and outputs (default: BIN/bench-work)")
+    ap.add_argument("--scale", type=float, default=1.0, help="fraction of the full input sizes")
+    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--only", help="run only this program")
+    ap.add_argument("--update-checksums", action="store_true")
+    a = ap.parse_args()
+    gen = os.path.abspath(a.gen or os.path.join(a.bin, "bench", "bench_gen"))
+    work = a.work or os.path.join(a.bin, "bench-work")
+    sums_path = os.path.join(HERE, "checksums.txt")
+    sums = {}
+    if os.path.exists(sums_path):
+        for line in open(sums_path):
+            if line.strip():
+                n, s = line.split()
+                sums[n] = s
+    failures = 0
+    rows = []
+    for name, kind, full, small, words, input_name, output in PROGRAMS:
+        if a.only and name != a.only:
+            continue
+        prog = os.path.join(os.path.abspath(a.bin), name)
+        count = max(1, int(full * a.scale))
+        folder = prepare(work, gen, kind, count, name, input_name)
+        argv = [prog] + words
+        console = os.path.join(folder, "console.txt")
+        copy = os.path.join(folder, "copy-of-output")
+        # One run to warm the caches and to check the result.
+        _, status = run_timed(argv, folder, console)
+        page = output_of(folder, output)
+        digest = sha256(page)
+        if a.update_checksums and a.scale == 1.0:
+            sums[name] = digest
+        elif a.scale == 1.0 and sums.get(name) not in (None, digest):
+            print(f"{name}: output differs from the kept checksum", file=sys.stderr)
+            failures += 1
+        if status != 0:
+            print(f"{name}: exit status {status}", file=sys.stderr)
+            failures += 1
+        conv, cp, conv_null = [], [], []
+        for _ in range(a.runs):
+            conv.append(run_timed(argv, folder, console)[0])
+            if os.path.exists(copy):
+                os.remove(copy)
+            cp.append(run_timed(["cp", page, copy], folder, os.devnull)[0])
+            conv_null.append(run_timed(argv, folder, os.devnull)[0])
+        os.remove(copy)
+        size = os.path.getsize(page)
+        # Peak memory on a 1 MB input.
+        sfolder = prepare(work, gen, kind, small, name + "-1mb", input_name)
+        rss, rss_small = peak_kb(argv, folder), peak_kb(argv, sfolder)
+        m, c, mn = statistics.median(conv), statistics.median(cp), statistics.median(conv_null)
+        rows.append((name, m, c, m / c, size / m / 1e6, mn, rss, rss_small, digest[:12]))
+    print()
+    print(f"{'program':8} {'median s':>9} {'cp s':>7} {'ratio':>6} {'MB/s':>7} {'to null s':>9} "
+          f"{'peak KB':>8} {'1MB KB':>7}  sha256")
+    for r in rows:
+        print(f"{r[0]:8} {r[1]:9.3f} {r[2]:7.3f} {r[3]:6.2f} {r[4]:7.0f} {r[5]:9.3f} {r[6]:8} {r[7]:7}  {r[8]}")
+    if a.update_checksums and a.scale == 1.0:
+        with open(sums_path, "w") as f:
+            for n in sorted(sums):
+                f.write(f"{n} {sums[n]}\n")
+    for r in rows:
+        if abs(r[6] - r[7]) > 1024:
+            print(f"{r[0]}: peak memory differs by more than 1 MB between the inputs", file=sys.stderr)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
