@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform.hpp"
 
@@ -119,13 +120,9 @@ void readheader() {
     con.str("\n\n");
 }
 
-// One 2-byte value of a record in the slide's byte order; -1 at the end of
-// the input.
-inline long word() {
-    int a = in.get();
-    int b = in.get();
-    if ((a | b) < 0) return -1;
-    return highfirst ? a << 8 | b : b << 8 | a;
+// A 2-byte value of a record, in the slide's byte order.
+inline std::uint16_t word(const unsigned char* p) {
+    return static_cast<std::uint16_t>(highfirst ? p[0] << 8 | p[1] : p[1] << 8 | p[0]);
 }
 
 // A coordinate moved by a signed 8-bit offset (the byte as read), wrapping
@@ -148,29 +145,27 @@ bool readrecords() {
     int colorset = 0;                    // 1 once a colour has been set
     std::uint64_t nrec = 0;              // records read, every kind counted
     for (;;) {
-        int b0 = in.get();
-        int b1 = in.get();
-        if ((b0 | b1) < 0) return cut();
-        const unsigned recword = highfirst ? static_cast<unsigned>(b0 << 8 | b1) : static_cast<unsigned>(b1 << 8 | b0);
+        const unsigned char* r = in.take(2);
+        if (!r) return cut();
+        const std::uint16_t recword = word(r);
         const unsigned rectype = recword >> 8;
-        const int lowbyte = static_cast<int>(recword & 0xFF);
+        const int lowbyte = recword & 0xFF;
 
         if (rectype < 0x80) {  // vector
-            long y1 = word(), x2 = word(), y2 = word();
-            if ((y1 | x2 | y2) < 0) return cut();
-            auto x = static_cast<std::uint16_t>(recword);
-            auto y = static_cast<std::uint16_t>(y1);
-            drawvector(x, y, static_cast<std::uint16_t>(x2), static_cast<std::uint16_t>(y2));
-            savex = x;
-            savey = y;
+            const unsigned char* v = in.take(6);
+            if (!v) return cut();
+            const std::uint16_t y1 = word(v);
+            drawvector(recword, y1, word(v + 2), word(v + 4));
+            savex = recword;
+            savey = y1;
         } else {
             switch (rectype) {
                 case 0xFB: {  // offset vector: both ends measured from the saved last point
-                    int dy1 = in.get(), dx2 = in.get(), dy2 = in.get();
-                    if ((dy1 | dx2 | dy2) < 0) return cut();
-                    auto x1 = plus(savex, lowbyte);
-                    auto y1 = plus(savey, dy1);
-                    drawvector(x1, y1, plus(savex, dx2), plus(savey, dy2));
+                    const unsigned char* o = in.take(3);
+                    if (!o) return cut();
+                    const std::uint16_t x1 = plus(savex, lowbyte);
+                    const std::uint16_t y1 = plus(savey, o[0]);
+                    drawvector(x1, y1, plus(savex, o[1]), plus(savey, o[2]));
                     savex = x1;
                     savey = y1;
                     break;
@@ -178,19 +173,19 @@ bool readrecords() {
                 case 0xFC:  // end
                     break;
                 case 0xFD: {  // solid fill: a negative y opens or closes the polygon
-                    long x = word(), y = word();
-                    if ((x | y) < 0) return cut();
-                    auto fx = static_cast<std::int16_t>(x);
-                    auto fy = static_cast<std::int16_t>(y);
-                    if (fy < 0) infill ^= 1;
-                    fillvertex(fx, fy, infill);
+                    const unsigned char* c = in.take(4);
+                    if (!c) return cut();
+                    const auto x = static_cast<std::int16_t>(word(c));
+                    const auto y = static_cast<std::int16_t>(word(c + 2));
+                    if (y < 0) infill ^= 1;
+                    fillvertex(x, y, infill);
                     break;
                 }
                 case 0xFE: {  // common-endpoint vector: from the saved last point
-                    int dy2 = in.get();
+                    const int dy2 = in.get();
                     if (dy2 < 0) return cut();
-                    auto x2 = plus(savex, lowbyte);
-                    auto y2 = plus(savey, dy2);
+                    const std::uint16_t x2 = plus(savex, lowbyte);
+                    const std::uint16_t y2 = plus(savey, dy2);
                     drawvector(savex, savey, x2, y2);
                     savex = x2;
                     savey = y2;
@@ -305,24 +300,17 @@ void bboxline() {
     out.put('\n');
 }
 
+constexpr std::string_view moveto = " m\n", lineto = " l\n";
+
 // One "x y m" or "x y l" line of unsigned coordinates.
-inline void point(std::uint16_t x, std::uint16_t y, char op) {
-    out.u(x);
-    out.put(' ');
-    out.u(y);
-    out.put(' ');
-    out.put(op);
-    out.put('\n');
-}
+inline void point(std::uint16_t x, std::uint16_t y, std::string_view op) { out.pair(x, y, op); }
 
 // The same with signed coordinates, for polygon corners.
-inline void corner(std::int16_t x, std::int16_t y, char op) {
+inline void corner(std::int16_t x, std::int16_t y, std::string_view op) {
     out.d(x);
     out.put(' ');
     out.d(y);
-    out.put(' ');
-    out.put(op);
-    out.put('\n');
+    out.str(op);
 }
 
 // Header comments, prologue and the placement of the slide on the page.
@@ -361,19 +349,19 @@ void beginslide(float xscale, float yscale) {
 
 // The rectangle around the slide area.
 void drawframe() {
-    point(originx, originy, 'm');
-    point(highx, originy, 'l');
-    point(highx, highy, 'l');
-    point(originx, highy, 'l');
-    point(originx, originy, 'l');
+    point(originx, originy, moveto);
+    point(highx, originy, lineto);
+    point(highx, highy, lineto);
+    point(originx, highy, lineto);
+    point(originx, originy, lineto);
     out.str("s\n");
     havepoint = false;
 }
 
 // One vector; it joins the running path when it starts where the last one ended.
 void drawvector(std::uint16_t x0, std::uint16_t y0, std::uint16_t x1, std::uint16_t y1) {
-    if (x0 != lastx || y0 != lasty || freshpath != 0) point(x0, y0, 'm');
-    point(x1, y1, 'l');
+    if (x0 != lastx || y0 != lasty || freshpath != 0) point(x0, y0, moveto);
+    point(x1, y1, lineto);
     lastx = x1;
     lasty = y1;
     freshpath = 0;
@@ -383,7 +371,7 @@ void drawvector(std::uint16_t x0, std::uint16_t y0, std::uint16_t x1, std::uint1
 // Strokes what is pending and goes on from x, y.
 void breakpath(std::uint16_t x, std::uint16_t y) {
     out.str("s\n");
-    point(x, y, 'm');
+    point(x, y, moveto);
     freshpath = 1;
     havepoint = true;
 }
@@ -401,13 +389,13 @@ void fillvertex(std::int16_t x, std::int16_t y, int infill) {
         }
     } else if (fillstate == 1) {
         out.str("s\n");
-        corner(x, y, 'm');
+        corner(x, y, moveto);
         fillstate = 2;
         havepoint = true;
     } else {
         // A stray corner with no path to add to starts one, so that the
         // page stays printable.
-        corner(x, y, fillstate == 0 && !havepoint ? 'm' : 'l');
+        corner(x, y, fillstate == 0 && !havepoint ? moveto : lineto);
         havepoint = true;
     }
     freshpath = 1;

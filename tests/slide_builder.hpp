@@ -14,7 +14,9 @@ namespace slide {
 enum class Order { low_first, high_first };
 
 struct Header {
-    std::string id = std::string("AutoCAD Slide\r\n\x1a", 16) + '\0';  // 17 bytes
+    // The 17 bytes of the identification: 16 characters and the NUL that
+    // ends them, or 17 characters.
+    const char* id = "AutoCAD Slide\r\n\x1a";
     std::uint8_t type = 0x56;
     std::uint8_t level = 2;  // 1: the old layout
     std::uint16_t highx = 639;
@@ -27,7 +29,7 @@ struct Header {
 class Slide {
  public:
     explicit Slide(const Header& h = {}) : order_(h.order) {
-        bytes_ = h.id;
+        bytes_.assign(h.id, 17);
         byte(h.type).byte(h.level).word(h.highx).word(h.highy);
         if (h.level == 1) {
             std::uint64_t b;

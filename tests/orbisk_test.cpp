@@ -1,0 +1,788 @@
+// orbisk: slides to pages, the page writer and the colour table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "harness.hpp"
+#include "slide_builder.hpp"
+
+namespace {
+
+using harness::Files;
+using slide::Header;
+using slide::Order;
+using slide::Slide;
+
+const std::string banner = "\nTindrel Ver 1.1a\nQuarlo,      Winter 1988.\n";
+const std::string usage =
+    "\nORBISK: Dumps an AutoCAD / AutoSketch / AutoShade slide file"
+    "\n        to a PostScript file.\n"
+    "\nCall as: ORBISK <options> <Input .SLD file>\n"
+    "\n\nCommand line options available: "
+    "\n                                 -E: Generate Encapsulated PostScript file"
+    "\n                                 -C: Output Full color Postscript"
+    "\n                                 -R: Rotate plots to landscape orientation"
+    "\n                                 -?: Print this message\n";
+const std::string noname = "\nSlide file name must be specified.\n\n";
+const std::string invalid = "\n\nBOOM: Invalid file header! Aborting.\n";
+const std::string zero = "\nBOOM: Slide has a zero screen size or aspect ratio! Aborting.\n";
+const std::string cutshort = "\nBOOM: Slide file ends before its end record!\n";
+const std::string booga = "\nBooga... unknown code in slide file! ";
+
+struct Mode {
+    bool colour = false;
+    bool eps = false;
+    bool land = false;
+};
+
+std::vector<std::string> words(Mode m, const std::string& base = "plan") {
+    std::vector<std::string> w;
+    if (m.colour) w.push_back("-C");
+    if (m.eps) w.push_back("-E");
+    if (m.land) w.push_back("-R");
+    w.push_back(base);
+    return w;
+}
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+// What a run prints from its names to the opening of the files.
+std::string names(const std::string& base, Mode m) {
+    std::string s = "\nInput slide file " + upper(base) + ".SLD, Output PostScript file " + upper(base) +
+                    (m.eps ? ".EPS" : ".PS") + ".\n";
+    s += m.colour ? "\nFull Color: RGB triples will be output." : "\nMonochrome output assumed.";
+    if (m.eps) s += "\nGenerating Encapsulated PostScript file.";
+    if (m.land) s += "\nRotating plots to landscape orientation. ";
+    return s;
+}
+
+std::string screen(unsigned w, unsigned h, bool old = false) {
+    return std::string(old ? "\n\nSlide file was written in Pre-Release 9 format."
+                           : "\n\nSlide file was written in Release 9 format.") +
+           "\nSlide file was created at a screen size of " + std::to_string(w) + " x " + std::to_string(h) +
+           " pixels.\n\n";
+}
+
+std::string done(const std::string& base, Mode m) {
+    return "\n\nDone ! Output file " + upper(base) + (m.eps ? ".EPS" : ".PS") + " created!\n";
+}
+
+// The progress lines of a slide of n records.
+std::string progress(long n) {
+    std::string s;
+    for (long k = 32; k <= n; k += 32) s += "\rProcessing vector " + std::to_string(k);
+    return s;
+}
+
+// The console of a whole conversion of plan.sld, a 640 by 350 slide, with
+// what the record loop printed.
+std::string console(Mode m, const std::string& loop = "", const std::string& base = "plan") {
+    return banner + names(base, m) + screen(640, 350) + loop + done(base, m);
+}
+
+// Where the page puts the slide: its largest coordinates, the scale line's
+// numbers and the bounding box.
+struct Geometry {
+    unsigned highx, highy;
+    std::string scale, box;
+};
+const Geometry upright350{639, 349, "1.099 1.509", "35 35 740 564"};
+const Geometry landscape350{639, 349, "1.775 2.437", "-96 35 757 1172"};
+
+// A whole page: header comments, prologue, placement, frame, the body
+// given, trailer.
+std::string page(Mode m, const std::string& body, const Geometry& g) {
+    std::string s = m.eps ? "%!PS-Adobe-2.0 EPSF-1.2\n%%BoundingBox: " + g.box + "\n" : "%!PS-Adobe-1.0\n";
+    s += "%%Creator: File from Ostrel's ORBISK\n%%EndComments\n"
+         "/m {moveto} def\n/l {lineto} def\n/s {stroke} def\n/f {fill} def\n/n {newpath} def\n"
+         "1 setlinejoin\n0.5 setlinewidth\n";
+    if (m.land) s += "90 rotate\n0 -792.000000 translate\n";
+    s += "36.000000 36.000000 translate\n" + g.scale + " scale\nn\n";
+    const std::string hx = std::to_string(g.highx), hy = std::to_string(g.highy);
+    s += "0 0 m\n" + hx + " 0 l\n" + hx + " " + hy + " l\n0 " + hy + " l\n0 0 l\ns\n";
+    s += body + "s\n";
+    if (!m.eps) s += "%%BoundingBox: " + g.box + "\n";
+    return s + "showpage\n";
+}
+std::string page(Mode m, const std::string& body = "") { return page(m, body, m.land ? landscape350 : upright350); }
+
+std::string outname(Mode m, const std::string& base = "plan") { return base + (m.eps ? ".eps" : ".ps"); }
+
+harness::Result convert(const std::string& sld, Mode m = {}, const harness::Options& o = {}) {
+    return harness::run(ORBISK_BIN, words(m), {{"plan.sld", sld}}, "", o);
+}
+
+// Checks a run of plan.sld whole: console, status and the page left.
+void expect_page(const harness::Result& r, const std::string& sld, Mode m, const std::string& out,
+                 const std::string& pg, int status) {
+    EXPECT_EQ(r.out, out);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, status);
+    EXPECT_EQ(r.files, (Files{{"plan.sld", sld}, {outname(m), pg}}));
+}
+
+// ------------------------------------------------------------ command line
+
+TEST(CommandLine, WordsOptionsAndNames) {
+    const std::string sld = Slide().end();
+    const Mode all{true, true, true};
+    struct Case {
+        const char* what;
+        std::vector<std::string> words;
+        Files files;  // besides plan.sld
+        std::string out;
+        int status;
+        Files left;  // besides the input files
+    };
+    const Case cases[] = {
+        {"no word at all", {}, {}, banner + usage, 2, {}},
+        {"-? alone", {"-?"}, {}, banner + usage, 0, {}},
+        {"-? after a name", {"plan", "-?"}, {}, banner + usage, 0, {}},
+        {"-? before a name", {"-?", "plan"}, {}, banner + usage, 0, {}},
+        {"-? after options", {"-c", "-e", "-?"}, {}, banner + usage, 0, {}},
+        {"an option glued to a name is no name", {"-Cplan"}, {}, banner + noname, 2, {}},
+        {"a dash alone is no name", {"-"}, {}, banner + noname, 2, {}},
+        {"an empty last name word", {"plan", ""}, {}, banner + noname, 2, {}},
+        {"a missing slide",
+         {"nosuch"},
+         {},
+         banner + names("nosuch", {}) + "\nError opening slide file NOSUCH.SLD .\n",
+         1,
+         {}},
+        {"a typed extension gets a second one",
+         {"plan.sld"},
+         {},
+         banner + names("plan.sld", {}) + "\nError opening slide file PLAN.SLD.SLD .\n",
+         1,
+         {}},
+        {"lower-case options", {"-r", "-e", "-c", "plan"}, {}, console(all), 0, {{"plan.eps", page(all)}}},
+        {"other letters pass in silence", {"-X", "-", "plan"}, {}, console({}), 0, {{"plan.ps", page({})}}},
+        {"the last name counts", {"one", "two"}, {{"two.sld", sld}}, console({}, "", "two"), 0, {{"two.ps", page({})}}},
+        {"the extension is chosen after every word",
+         {"plan", "-E"},
+         {},
+         console({.eps = true}),
+         0,
+         {{"plan.eps", page({.eps = true})}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Files files = c.files;
+        files["plan.sld"] = sld;
+        harness::Result r = harness::run(ORBISK_BIN, c.words, files);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, c.status);
+        Files left = files;
+        left.insert(c.left.begin(), c.left.end());
+        EXPECT_EQ(r.files, left);
+    }
+}
+
+TEST(CommandLine, NamesAsTypedThenInUpperCase) {
+    const std::string a = Slide().vector(1, 2, 3, 4).end();
+    const std::string b = Slide().vector(5, 6, 7, 8).end();
+    const std::string pa = page({}, "1 2 m\n3 4 l\n");
+    const std::string pb = page({}, "5 6 m\n7 8 l\n");
+    const std::string deep = "some/dir/" + std::string(200, 'x');
+    struct Case {
+        const char* what;
+        std::string base;
+        Files files;
+        Files made;  // output files expected
+    };
+    const Case cases[] = {
+        {"only the upper-case slide", "plan", {{"PLAN.SLD", a}}, {{"PLAN.PS", pa}}},
+        {"the name as typed first", "plan", {{"plan.sld", a}, {"PLAN.SLD", b}}, {{"plan.ps", pa}}},
+        {"mixed case as typed", "Plan", {{"Plan.sld", b}}, {{"Plan.ps", pb}}},
+        {"upper-case folders too", "dir/plan", {{"DIR/PLAN.SLD", a}}, {{"DIR/PLAN.PS", pa}}},
+        {"a long name with folders", deep, {{deep + ".sld", b}}, {{deep + ".ps", pb}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        harness::Result r = harness::run(ORBISK_BIN, {c.base}, c.files);
+        EXPECT_EQ(r.out, console({}, "", c.base));
+        EXPECT_EQ(r.status, 0);
+        Files left = c.files;
+        left.insert(c.made.begin(), c.made.end());
+        EXPECT_EQ(r.files, left);
+    }
+
+    harness::Result r = harness::run(ORBISK_BIN, {"plan"}, {{"Plan.sld", a}});
+    EXPECT_EQ(r.out, banner + names("plan", {}) + "\nError opening slide file PLAN.SLD .\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.files, (Files{{"Plan.sld", a}}));
+
+    harness::Options o;
+    o.dirs = {"plan.ps"};
+    r = harness::run(ORBISK_BIN, {"plan"}, {{"plan.sld", a}}, "", o);
+    EXPECT_EQ(r.out, banner + names("plan", {}) + "\nError opening plot file PLAN.PS .\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.files, (Files{{"plan.sld", a}}));
+}
+
+// ------------------------------------------------------------ the header
+
+TEST(Header, LevelsIdentificationAndScreenSize) {
+    struct Case {
+        const char* what;
+        Header h;
+        std::string told;  // the header's messages
+        Geometry g;
+    };
+    const Case cases[] = {
+        {"new level", {}, screen(640, 350), upright350},
+        {"level 0 is the new layout", {.level = 0}, screen(640, 350), upright350},
+        {"level 7 is the new layout", {.level = 7}, screen(640, 350), upright350},
+        {"old level", {.level = 1}, screen(640, 350, true), upright350},
+        {"any last four bytes of the identification", {.id = "AutoCAD SlideABCD"}, screen(640, 350), upright350},
+        {"a stored 65535 shows as 0", {.highx = 65535}, screen(0, 350), {65535, 349, "0.011 1.509", "35 35 758 564"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string sld = Slide(c.h).end();
+        expect_page(convert(sld), sld, {}, banner + names("plan", {}) + c.told + done("plan", {}), page({}, "", c.g),
+                    0);
+    }
+}
+
+TEST(Header, InvalidOrShortHeaderIsRefused) {
+    const std::string whole = Slide();
+    const std::string old = Slide({.level = 1});
+    const std::string refused = banner + names("plan", {}) + invalid;
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"a letter in another case", Slide({.id = "AutoCAD slide\r\n\x1a"}).end()},
+        {"not a slide", "%!PS-Adobe-1.0\nshowpage\n"},
+        {"an empty file", ""},
+    };
+    // Ends inside each field of both layouts.
+    for (std::size_t n : {10, 17, 18, 19, 21, 23, 26, 27, 30})
+        cases.push_back({"new, cut to " + std::to_string(n), whole.substr(0, n)});
+    for (std::size_t n : {24, 31, 33}) cases.push_back({"old, cut to " + std::to_string(n), old.substr(0, n)});
+    for (const auto& [what, sld] : cases) {
+        SCOPED_TRACE(what);
+        expect_page(convert(sld), sld, {}, refused, "", 1);
+    }
+}
+
+// ------------------------------------------------------------ page fitting
+
+TEST(PageFitting, ScaleLinesAndBoundingBoxes) {
+    struct Case {
+        const char* what;
+        Header h;
+        bool land;
+        Geometry g;
+    };
+    const Case cases[] = {
+        {"640 by 350", {}, false, upright350},
+        {"640 by 350, landscape", {}, true, landscape350},
+        {"640 by 480", {.highy = 479}, false, {639, 479, "1.099 1.099", "35 35 740 564"}},
+        {"640 by 480, landscape: the y quotient is the smaller",
+         {.highy = 479},
+         true,
+         {639, 479, "1.775 1.466", "52 35 757 1172"}},
+        {"old level, 640 by 200",
+         {.level = 1, .highy = 199, .ratio = 1.3333333333},
+         false,
+         {639, 199, "1.099 2.646", "35 35 740 564"}},
+        {"non-square pixels",
+         {.highx = 572, .highy = 292, .aspect = 14647307},
+         false,
+         {572, 292, "1.227 1.641", "35 35 739 517"}},
+        // Screens where a factor taken in double throughout would print another last digit.
+        {"the screen width is rounded to a float",
+         {.highx = 102, .highy = 310, .aspect = 3290346},
+         true,
+         {102, 310, "11.118 2.265", "52 35 757 1172"}},
+        {"the quotients are rounded to floats",
+         {.highx = 140, .highy = 359, .aspect = 3900060},
+         false,
+         {140, 359, "5.014 3.158", "35 35 739 1171"}},
+        {"a negative aspect ratio", {.aspect = -13333333}, false, {639, 349, "1.099 -1.509", "35 -492 740 37"}},
+        {"a y factor of 0", {.level = 1, .ratio = 1e300}, false, {639, 349, "1.099 0.000", "35 35 740 37"}},
+    };
+    for (const Case& c : cases) {
+        for (bool eps : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (eps ? ", EPS" : ""));
+            const Mode m{.eps = eps, .land = c.land};
+            const std::string sld = Slide(c.h).end();
+            expect_page(
+                convert(sld, m), sld, m,
+                banner + names("plan", m) + screen(c.g.highx + 1, c.g.highy + 1, c.h.level == 1) + done("plan", m),
+                page(m, "", c.g), 0);
+        }
+    }
+}
+
+TEST(PageFitting, UnusableGeometryIsRefused) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        Header h;
+    };
+    const Case cases[] = {
+        {"no width", {.highx = 0}},
+        {"no height", {.highy = 0}},
+        {"aspect ratio 0", {.aspect = 0}},
+        {"old level, ratio 0", {.level = 1, .ratio = 0.0}},
+        {"old level, ratio -0", {.level = 1, .ratio = -0.0}},
+        {"old level, ratio not a number", {.level = 1, .ratio = std::nan("")}},
+        {"old level, infinite ratio", {.level = 1, .ratio = inf}},
+        {"old level, negative infinite ratio", {.level = 1, .ratio = -inf}},
+        {"a ratio too small for a float", {.level = 1, .ratio = 1e-300}},
+        {"an infinite y factor", {.level = 1, .ratio = 1e-44}},
+    };
+    for (const Case& c : cases) {
+        for (bool land : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (land ? ", landscape" : ""));
+            const Mode m{.land = land};
+            const std::string sld = Slide(c.h).vector(1, 1, 2, 2).end();
+            harness::Result r = convert(sld, m);
+            EXPECT_EQ(r.out, banner + names("plan", m) +
+                                 screen((c.h.highx + 1) & 0xFFFF, (c.h.highy + 1) & 0xFFFF, c.h.level == 1));
+            EXPECT_EQ(r.err, zero);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.files, (Files{{"plan.sld", sld}, {"plan.ps", ""}}));
+        }
+    }
+}
+
+// ------------------------------------------------------------ the records
+
+struct Drawing {
+    const char* what;
+    Slide slide;
+    Mode mode;
+    std::string loop;  // what the record loop prints
+    std::string body;  // the page between frame and trailer
+};
+
+void expect_drawings(const std::vector<Drawing>& cases) {
+    for (const Drawing& c : cases) {
+        SCOPED_TRACE(c.what);
+        expect_page(convert(c.slide, c.mode), c.slide, c.mode, console(c.mode, c.loop), page(c.mode, c.body), 0);
+    }
+}
+
+TEST(Records, VectorsJoinAndBreak) {
+    const Mode colour{.colour = true};
+    expect_drawings({
+        {"a chain joins",
+         Slide().vector(10, 10, 20, 20).vector(20, 20, 30, 10).end(),
+         {},
+         "",
+         "10 10 m\n20 20 l\n30 10 l\n"},
+        {"the first vector moves, also from 0 0",
+         Slide().vector(0, 0, 5, 5).vector(6, 5, 7, 7).end(),
+         {},
+         "",
+         "0 0 m\n5 5 l\n6 5 m\n7 7 l\n"},
+        {"coordinates are unsigned",
+         Slide().vector(32767, 65535, 0, 40000).end(),
+         {},
+         "",
+         "32767 65535 m\n0 40000 l\n"},
+        {"monochrome passes over colours",
+         Slide().vector(10, 10, 20, 20).colour(1).vector(20, 20, 30, 10).end(),
+         {},
+         "",
+         "10 10 m\n20 20 l\n30 10 l\n"},
+        {"the first colour leaves the path open, later ones break it at the saved point",
+         Slide().vector(10, 10, 20, 20).colour(1).vector(20, 20, 30, 10).colour(3).colour(5).vector(30, 10, 1, 1).end(),
+         colour, "",
+         "10 10 m\n20 20 l\n1.000000 0.000000 0.000000 setrgbcolor\n30 10 l\n"
+         "s\n20 20 m\n0.000000 1.000000 0.000000 setrgbcolor\n"
+         "s\n20 20 m\n0.000000 0.000000 1.000000 setrgbcolor\n30 10 m\n1 1 l\n"},
+        {"unknown codes are reported and passed over",
+         Slide().vector(1, 1, 2, 2).code(0x80, 0xFF).code(0xFA).vector(2, 2, 3, 3).end(),
+         {},
+         booga + booga,
+         "1 1 m\n2 2 l\n3 3 l\n"},
+    });
+}
+
+TEST(Records, OffsetAndCommonEndpointChains) {
+    expect_drawings({
+        {"offsets from the from point, a chain from the to point",
+         Slide().vector(15, 50, 15, 19).offset(18, -25, 18, -50).common(-33, 0).common(0, -25).common(33, 0).end(),
+         {},
+         "",
+         "15 50 m\n15 19 l\n33 25 m\n33 0 l\n33 25 m\n0 25 l\n0 0 l\n33 0 l\n"},
+        {"offset vectors keep measuring from the latest from point",
+         Slide().offset(1, 1, 2, 2).offset(1, 1, 2, 2).end(),
+         {},
+         "",
+         "1 1 m\n2 2 l\n3 3 l\n"},
+        {"before any vector the saved point is 0 0, and words wrap",
+         Slide().offset(-1, 0, 5, -1).common(-128, 127).end(),
+         {},
+         "",
+         "65535 0 m\n5 65535 l\n65535 0 m\n65407 127 l\n"},
+        {"wrapping upward",
+         Slide().offset(-1, -1, -1, -1).common(1, 1).end(),
+         {},
+         "",
+         "65535 65535 m\n65535 65535 l\n0 0 l\n"},
+    });
+}
+
+TEST(Records, FilledPolygons) {
+    const Slide square = Slide().fill(3, -1).fill(5, 0).fill(50, 0).fill(50, 40).fill(0, -1);
+    expect_drawings({
+        {"a polygon strokes what is pending, then fills",
+         Slide()
+             .vector(1, 1, 5, 0)
+             .fill(3, -1)
+             .fill(5, 0)
+             .fill(50, 0)
+             .fill(50, 40)
+             .fill(0, -1)
+             .vector(50, 40, 9, 9)
+             .end(),
+         {},
+         "",
+         "1 1 m\n5 0 l\ns\n5 0 m\n50 0 l\n50 40 l\nf\n50 40 m\n9 9 l\n"},
+        {"a vector from the last end point moves first after a polygon",
+         Slide()
+             .vector(1, 1, 5, 0)
+             .fill(3, -1)
+             .fill(5, 0)
+             .fill(50, 0)
+             .fill(50, 40)
+             .fill(0, -1)
+             .vector(5, 0, 1, 1)
+             .end(),
+         {},
+         "",
+         "1 1 m\n5 0 l\ns\n5 0 m\n50 0 l\n50 40 l\nf\n5 0 m\n1 1 l\n"},
+        {"closing right after opening only fills",
+         Slide().vector(1, 1, 2, 2).fill(0, -1).fill(0, -1).end(),
+         {},
+         "",
+         "1 1 m\n2 2 l\nf\n"},
+        {"a closing record that carries a corner",
+         Slide().fill(4, -2).fill(1, 2).fill(29, 297).fill(29, -297).end(),
+         {},
+         "",
+         "s\n1 2 m\n29 297 l\nf\n"},
+        {"corners are signed",
+         Slide().fill(0, -1).fill(-1, 0).fill(-32768, 32767).fill(0, -1).end(),
+         {},
+         "",
+         "s\n-1 0 m\n-32768 32767 l\nf\n"},
+        {"a stray corner after a fill starts a path",
+         Slide(square).fill(7, 8).fill(9, 9).end(),
+         {},
+         "",
+         "s\n5 0 m\n50 0 l\n50 40 l\nf\n7 8 m\n9 9 l\n"},
+        {"a stray corner first of all starts a path", Slide().fill(7, 8).end(), {}, "", "7 8 m\n"},
+        {"a stray corner after a vector adds to it",
+         Slide().vector(1, 1, 2, 2).fill(7, 8).vector(2, 2, 3, 3).end(),
+         {},
+         "",
+         "1 1 m\n2 2 l\n7 8 l\n2 2 m\n3 3 l\n"},
+        {"colours inside a polygon",
+         Slide().fill(0, -1).fill(1, 1).colour(1).fill(2, 2).colour(2).fill(0, -1).end(),
+         {.colour = true},
+         "",
+         "s\n1 1 m\n1.000000 0.000000 0.000000 setrgbcolor\n2 2 l\ns\n0 0 m\n"
+         "1.000000 1.000000 0.000000 setrgbcolor\nf\n"},
+    });
+}
+
+// n records that change nothing in monochrome.
+Slide& padding(Slide& s, int n) {
+    for (int k = 0; k < n; ++k) s.colour(7);
+    return s;
+}
+
+TEST(Records, ProgressAndPathBreaks) {
+    Slide s32, s150, from, across, odd, after;
+    padding(s32, 31).end();
+    padding(s150, 149).end();
+    padding(from, 148).vector(5, 6, 7, 8).end();
+    padding(across.fill(0, -1), 198).fill(0, -1);  // records 1 to 200
+    padding(across, 99).end();                     // 201 to 300
+    padding(odd.fill(0, -1), 298).end();
+    padding(after, 145).vector(1, 1, 2, 2).vector(2, 2, 3, 3).vector(3, 3, 4, 4).vector(4, 4, 5, 5).vector(5, 5, 6, 6);
+    after.vector(6, 6, 7, 7).end();
+    expect_drawings({
+        {"32 records, the end record counted", s32, {}, progress(32), ""},
+        {"the 150th record breaks the path", s150, {}, progress(150), "s\n0 0 m\n"},
+        {"the break goes to the from point of the last vector", from, {}, progress(150), "5 6 m\n7 8 l\ns\n5 6 m\n"},
+        {"no break inside a polygon", across, {}, progress(300), "f\ns\n0 0 m\n"},
+        {"a polygon left open stops the breaks", odd, {}, progress(300), ""},
+        {"a chain goes on after a break with a move",
+         after,
+         {},
+         progress(152),
+         "1 1 m\n2 2 l\n3 3 l\n4 4 l\n5 5 l\n6 6 l\ns\n5 5 m\n6 6 m\n7 7 l\n"},
+    });
+}
+
+TEST(Records, CountGoesPast32767) {
+    Slide s;
+    const int n = 40000;
+    padding(s, n - 1).end();
+    std::string breaks;
+    for (int k = 150; k <= n; k += 150) breaks += "s\n0 0 m\n";
+    expect_drawings({{"40000 records", s, {}, progress(n), breaks}});
+}
+
+TEST(Records, SlideEndingBeforeItsEndRecord) {
+    // 31 records, so that a record cut short would be the 32nd if it counted.
+    Slide base;
+    padding(base.vector(1, 2, 3, 4), 30);
+    struct Cut {
+        const char* kind;
+        Slide record;
+    };
+    const Cut kinds[] = {
+        {"vector", Slide().vector(9, 9, 9, 9)},
+        {"offset vector", Slide().offset(1, 1, 1, 1)},
+        {"solid fill", Slide().fill(5, 5)},
+        {"common-endpoint vector", Slide().common(1, 1)},
+        {"end", Slide().end()},
+    };
+    const std::size_t head = Slide().bytes().size();
+    std::vector<std::pair<std::string, std::string>> cases = {{"at a record boundary", base}};
+    for (const Cut& k : kinds) {
+        const std::string rec = k.record.bytes().substr(head);
+        for (std::size_t n = 1; n < rec.size(); ++n)
+            cases.push_back({std::string(k.kind) + " cut to " + std::to_string(n), base.bytes() + rec.substr(0, n)});
+    }
+    for (const auto& [what, sld] : cases) {
+        SCOPED_TRACE(what);
+        expect_page(convert(sld), sld, {}, console({}, cutshort), page({}, "1 2 m\n3 4 l\n"), 1);
+    }
+}
+
+TEST(Records, HighByteFirstSlidesReadTheSame) {
+    auto drawing = [](Order order) {
+        Slide s(Header{.highy = 479, .aspect = 13333333, .order = order});
+        s.colour(1).vector(300, 20, 40, 400).offset(-3, 4, 100, -5).common(-7, 8).colour(130);
+        s.fill(258, -1).fill(513, 770).fill(-2, 1000).fill(258, -1);
+        return s.end();
+    };
+    const Mode m{.colour = true};
+    const std::string body =
+        "1.000000 0.000000 0.000000 setrgbcolor\n300 20 m\n40 400 l\n297 24 m\n400 15 l\n297 24 m\n290 32 l\n"
+        "s\n290 32 m\n0.000000 1.000000 1.000000 setrgbcolor\ns\n513 770 m\n-2 1000 l\nf\n";
+    const Geometry g{639, 479, "1.099 1.099", "35 35 740 564"};
+    for (Order order : {Order::low_first, Order::high_first}) {
+        SCOPED_TRACE(order == Order::low_first ? "low byte first" : "high byte first");
+        const std::string sld = drawing(order);
+        expect_page(convert(sld, m), sld, m, banner + names("plan", m) + screen(640, 480) + done("plan", m),
+                    page(m, body, g), 0);
+    }
+}
+
+// ------------------------------------------------------------ the colour table
+
+TEST(Colours, EveryRegionOfTheTable) {
+    struct Case {
+        int n;
+        const char* rgb;  // empty: the fixed black line
+    };
+    const Case cases[] = {
+        {0, ""},
+        {7, ""},
+        {8, ""},
+        {9, ""},
+        {250, ""},
+        {251, ""},
+        {252, ""},
+        {253, ""},
+        {254, ""},
+        {255, ""},
+        {1, "1.000000 0.000000 0.000000"},
+        {2, "1.000000 1.000000 0.000000"},
+        {3, "0.000000 1.000000 0.000000"},
+        {4, "0.000000 1.000000 1.000000"},
+        {5, "0.000000 0.000000 1.000000"},
+        {6, "1.000000 0.000000 1.000000"},
+        {10, "1.000000 0.000000 0.000000"},
+        {11, "1.000000 0.512500 0.500000"},
+        {12, "0.650000 0.032500 0.000000"},
+        {13, "0.650000 0.349375 0.325000"},
+        {14, "0.500000 0.050000 0.000000"},
+        {15, "0.500000 0.281250 0.250000"},
+        {16, "0.300000 0.045000 0.000000"},
+        {17, "0.300000 0.176250 0.150000"},
+        {18, "0.150000 0.030000 0.000000"},
+        {19, "0.150000 0.091875 0.075000"},
+        {20, "1.000000 0.250000 0.000000"},
+        {30, "1.000000 0.500000 0.000000"},
+        {45, "0.500000 0.468750 0.250000"},
+        {49, "0.150000 0.148125 0.075000"},
+        {50, "1.000000 1.000000 0.000000"},
+        {65, "0.406250 0.500000 0.250000"},
+        {90, "0.000000 1.000000 0.000000"},
+        {105, "0.250000 0.500000 0.343750"},
+        {130, "0.000000 1.000000 1.000000"},
+        {147, "0.150000 0.236250 0.300000"},
+        {170, "0.000000 0.000000 1.000000"},
+        {183, "0.430625 0.325000 0.650000"},
+        {210, "1.000000 0.000000 1.000000"},
+        {229, "0.150000 0.075000 0.114375"},
+        {240, "1.000000 0.000000 0.250000"},
+        {248, "0.150000 0.000000 0.007500"},
+        {249, "0.150000 0.075000 0.076875"},
+    };
+    const Mode m{.colour = true};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        // A first colour and then the one under test, which breaks the path first.
+        const std::string sld = Slide().colour(0).colour(static_cast<std::uint8_t>(c.n)).end();
+        const std::string line = *c.rgb ? std::string(c.rgb) + " setrgbcolor\n" : "0 0 0 setrgbcolor\n";
+        expect_page(convert(sld, m), sld, m, console(m), page(m, "0 0 0 setrgbcolor\ns\n0 0 m\n" + line), 0);
+    }
+}
+
+// ------------------------------------------------------------ write errors
+
+TEST(WriteErrors, ReportedAtTheEnd) {
+    const std::string sld = Slide().vector(1, 2, 3, 4).end();
+    harness::Options full;
+    full.links = {{"plan.ps", "/dev/full"}};
+    harness::Result r = harness::run(ORBISK_BIN, {"plan"}, {{"plan.sld", sld}}, "", full);
+    EXPECT_EQ(r.out, banner + names("plan", {}) + screen(640, 350) + "\nError writing plot file PLAN.PS .\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.files, (Files{{"plan.sld", sld}}));
+
+    // A page far larger than the output buffer, on a disk that fills up
+    // early: the console is that of the whole conversion, but for the report.
+    Slide big;
+    for (int k = 0; k < 40000; ++k) big.vector(static_cast<std::uint16_t>(k % 30000), 1, 2, 3);
+    big.end();
+    harness::Result whole = convert(big);
+    ASSERT_EQ(whole.status, 0);
+    harness::Options small;
+    small.fsize_limit = 5000;
+    r = convert(big, {}, small);
+    std::string expected = whole.out;
+    const std::string report = done("plan", {});
+    ASSERT_EQ(expected.substr(expected.size() - report.size()), report);
+    expected.replace(expected.size() - report.size(), report.size(), "\nError writing plot file PLAN.PS .\n");
+    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.files["plan.ps"], whole.files["plan.ps"].substr(0, 5000));
+}
+
+// ------------------------------------------------------------ real slides and Ghostscript
+
+const Mode every_mode[] = {{false, false, false}, {false, false, true}, {false, true, false}, {false, true, true},
+                           {true, false, false},  {true, false, true},  {true, true, false},  {true, true, true}};
+
+std::string mode_name(Mode m) {
+    return std::string(m.colour ? "colour" : "mono") + (m.eps ? " EPS" : " PS") + (m.land ? " landscape" : " upright");
+}
+
+// Renders a page; for EPS also checks that every mark lies inside its
+// bounding box. The page is moved well inside the sheet first, so that no
+// mark is cut off at its lower left edge.
+void expect_renders(const std::string& pg, Mode m) {
+    if (!harness::have_gs()) return;
+    if (!m.eps) {
+        EXPECT_EQ(harness::gs_problem(pg, {"-sPAPERSIZE=11x17"}, "page.ps"), "");
+        return;
+    }
+    EXPECT_EQ(harness::gs_problem(pg, {"-dEPSCrop"}, "page.eps"), "");
+    long declared[4], marks[4];
+    const auto at = pg.find("%%BoundingBox:");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(std::sscanf(pg.c_str() + at, "%%%%BoundingBox: %ld %ld %ld %ld", &declared[0], &declared[1], &declared[2],
+                          &declared[3]),
+              4);
+    const std::string found = harness::gs_bbox(pg, {"-c", "10000 10000 translate", "-f"}, "page.eps");
+    ASSERT_EQ(
+        std::sscanf(found.c_str(), "%%%%BoundingBox: %ld %ld %ld %ld", &marks[0], &marks[1], &marks[2], &marks[3]), 4)
+        << found;
+    for (long& v : marks) v -= 10000;
+    EXPECT_LE(declared[0], marks[0]);
+    EXPECT_LE(declared[1], marks[1]);
+    EXPECT_GE(declared[2], marks[2]);
+    EXPECT_GE(declared[3], marks[3]);
+}
+
+TEST(Ghostscript, SamplePagesRenderInsideTheirBox) {
+    if (!harness::have_gs()) GTEST_SKIP() << "gs is not installed";
+    const std::string damaged = Slide().fill(7, 8).fill(9, 9).fill(0, -1).fill(1, 1).fill(0, -1).end();
+    for (const std::string& sld : {slide::sample().bytes(), slide::sample(Order::high_first).bytes(), damaged}) {
+        for (Mode m : every_mode) {
+            SCOPED_TRACE(mode_name(m));
+            harness::Result r = convert(sld, m);
+            ASSERT_EQ(r.status, 0) << r.out;
+            expect_renders(r.files[outname(m)], m);
+        }
+    }
+}
+
+std::string read_file(const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+class RealSlides : public testing::TestWithParam<Mode> {};
+
+TEST_P(RealSlides, ConvertAndRender) {
+    const std::filesystem::path dir = std::filesystem::path(REALWORLD_DIR) / "slides";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real-world slides here";
+    const Mode m = GetParam();
+    int seen = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        if (e.path().extension() != ".sld") continue;
+        SCOPED_TRACE(e.path().filename().string());
+        ++seen;
+        const std::string sld = read_file(e.path());
+        harness::Result r = convert(sld, m);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.err, "");
+        const std::string& pg = r.files[outname(m)];
+        ASSERT_GT(pg.size(), 0u);
+        EXPECT_TRUE(pg.ends_with("showpage\n"));
+        expect_renders(pg, m);
+    }
+    EXPECT_GT(seen, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, RealSlides, testing::ValuesIn(every_mode),
+                         [](const testing::TestParamInfo<Mode>& i) {
+                             std::string s = mode_name(i.param);
+                             std::replace(s.begin(), s.end(), ' ', '_');
+                             return s;
+                         });
+
+TEST(RealSlides, PublishedExampleWhole) {
+    const std::filesystem::path file = std::filesystem::path(REALWORLD_DIR) / "slides" / "velisp_mylib_SLIDE1.sld";
+    if (!std::filesystem::exists(file)) GTEST_SKIP() << "no real-world slides here";
+    const std::string sld = read_file(file);
+    const Mode m{.colour = true};
+    harness::Result r = convert(sld, m);
+    const Geometry g{572, 292, "1.227 1.641", "35 35 739 517"};
+    EXPECT_EQ(r.out, banner + names("plan", m) + screen(573, 293) + done("plan", m));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.files["plan.ps"], page(m,
+                                       "0 0 0 setrgbcolor\n572 292 m\n0 0 l\n"
+                                       "s\n572 292 m\n0.000000 1.000000 0.000000 setrgbcolor\n15 50 m\n15 19 l\n"
+                                       "s\n15 50 m\n1.000000 0.000000 0.000000 setrgbcolor\n33 25 m\n33 0 l\n"
+                                       "33 25 m\n0 25 l\n0 0 l\n33 0 l\n",
+                                       g));
+}
+
+}  // namespace
