@@ -311,6 +311,14 @@ TEST(PageFitting, ScaleLinesAndBoundingBoxes) {
          {.highx = 140, .highy = 359, .aspect = 3900060},
          false,
          {140, 359, "5.014 3.158", "35 35 739 1171"}},
+        {"a box beyond 32 bits is clamped",
+         {.aspect = 1},
+         false,
+         {639, 349, "1.099 20114614.000", "35 35 740 2147483647"}},
+        {"a box beyond 32 bits is clamped, landscape",
+         {.aspect = 1},
+         true,
+         {639, 349, "1.775 32492836.000", "-2147483648 35 757 1172"}},
         {"a negative aspect ratio", {.aspect = -13333333}, false, {639, 349, "1.099 -1.509", "35 -492 740 37"}},
         {"a y factor of 0", {.level = 1, .ratio = 1e300}, false, {639, 349, "1.099 0.000", "35 35 740 37"}},
     };
@@ -690,6 +698,7 @@ const Mode every_mode[] = {{false, false, false}, {false, false, true}, {false, 
 std::string mode_name(Mode m) {
     return std::string(m.colour ? "colour" : "mono") + (m.eps ? " EPS" : " PS") + (m.land ? " landscape" : " upright");
 }
+void PrintTo(Mode m, std::ostream* os) { *os << mode_name(m); }
 
 // Renders a page; for EPS also checks that every mark lies inside its
 // bounding box. The page is moved well inside the sheet first, so that no
