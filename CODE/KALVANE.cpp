@@ -264,7 +264,7 @@ void setspeed(unsigned char sp) { currsp = sp; }
 }
 
 // The record loop: one record after another until one ends the run.
-[[noreturn]] void plotrecords() {
+[[noreturn, gnu::noinline, gnu::hot]] void plotrecords() {
     std::uint16_t count = 0;
     for (;;) {
         int code = in.get();
@@ -322,12 +322,13 @@ void setspeed(unsigned char sp) { currsp = sp; }
             endplot(postf, failed);
         }
         ++count;
-        if (count % 32 == 0) {
+        const unsigned n = count;  // the tests below on a full-width copy
+        if (n % 32 == 0) {
             con.str("\rProcessing vector ");
             con.u(count);
             con.pace();
         }
-        if (count % 150 == 0) {
+        if (n % 150 == 0) {
             raisepen();
             moveto(xcord, ycord);
         }

@@ -95,6 +95,35 @@ class Writer {
     void block(std::string_view s);
     // Writes v's decimal digits at p; returns their end.
     [[gnu::always_inline]] static char* digits(char* p, std::uint64_t v) {
+        // Numbers below 100000, nearly all of them in a drawing, take a short
+        // way: their digits in pairs, without a loop.
+        if (v < 100000) {
+            auto w = static_cast<std::uint32_t>(v);
+            if (w < 100) {
+                if (w < 10) {
+                    *p = static_cast<char>('0' + w);
+                    return p + 1;
+                }
+                std::memcpy(p, pairs + 2 * w, 2);
+                return p + 2;
+            }
+            if (w < 10000) {
+                std::uint32_t hi = w / 100, lo = w % 100;
+                if (hi < 10) {
+                    *p = static_cast<char>('0' + hi);
+                    std::memcpy(p + 1, pairs + 2 * lo, 2);
+                    return p + 3;
+                }
+                std::memcpy(p, pairs + 2 * hi, 2);
+                std::memcpy(p + 2, pairs + 2 * lo, 2);
+                return p + 4;
+            }
+            std::uint32_t top = w / 10000, rest = w % 10000;
+            *p = static_cast<char>('0' + top);
+            std::memcpy(p + 1, pairs + 2 * (rest / 100), 2);
+            std::memcpy(p + 3, pairs + 2 * (rest % 100), 2);
+            return p + 5;
+        }
         unsigned n = 1;
         for (std::uint64_t t = 10; n < 20 && v >= t; t *= 10) ++n;
         char* end = p + n;
