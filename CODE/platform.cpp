@@ -45,21 +45,18 @@ void Writer::block(std::string_view s) {
         }
         return;
     }
+    // Byte by byte: lines are short, and a call per line costs more than
+    // the copy.
     while (!s.empty()) {
-        std::size_t nl = s.find('\n');
-        std::size_t n = nl == std::string_view::npos ? s.size() : nl;
-        while (n > 0) {
-            if (len_ == capacity) flush();
-            std::size_t k = std::min(n, capacity - len_);
-            std::memcpy(buf_.get() + len_, s.data(), k);
-            len_ += k;
-            s.remove_prefix(k);
-            n -= k;
+        if (capacity - len_ < 2) flush();
+        std::size_t n = std::min(s.size(), (capacity - len_) / 2);
+        char* p = buf_.get() + len_;
+        for (char c : s.substr(0, n)) {
+            if (c == '\n') *p++ = '\r';
+            *p++ = c;
         }
-        if (nl != std::string_view::npos) {
-            put('\n');
-            s.remove_prefix(1);
-        }
+        len_ = static_cast<std::size_t>(p - buf_.get());
+        s.remove_prefix(n);
     }
 }
 
@@ -159,20 +156,36 @@ std::size_t Reader::read(void* dst, std::size_t n) {
     auto* d = static_cast<unsigned char*>(dst);
     std::size_t got = 0;
     if (text_) {
-        // Runs between carriage returns are copied whole, up to a Ctrl-Z.
+        // Up to a Ctrl-Z, if there is one.
         while (got < n) {
             if (pos_ == len_ && !fill()) break;
             const unsigned char* b = buf_.get() + pos_;
             std::size_t k = std::min(n - got, len_ - pos_);
             const void* z = std::memchr(b, 0x1A, k);
             std::size_t m = z ? static_cast<std::size_t>(static_cast<const unsigned char*>(z) - b) : k;
-            for (std::size_t i = 0; i < m;) {
-                const void* cr = std::memchr(b + i, '\r', m - i);
-                std::size_t e = cr ? static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - b) : m;
-                std::memcpy(d + got, b + i, e - i);
-                got += e - i;
-                i = e + 1;
+            // Carriage returns are dropped; eight bytes without one are
+            // copied at once.
+            unsigned char* o = d + got;
+            std::size_t i = 0;
+            for (; i + 8 <= m; i += 8) {
+                std::uint64_t w;
+                std::memcpy(&w, b + i, 8);
+                std::uint64_t x = w ^ 0x0D0D0D0D0D0D0D0DULL;
+                if (((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) == 0) {
+                    std::memcpy(o, &w, 8);
+                    o += 8;
+                    continue;
+                }
+                for (std::size_t j = i; j < i + 8; ++j) {
+                    *o = b[j];
+                    o += b[j] != '\r';
+                }
             }
+            for (; i < m; ++i) {
+                *o = b[i];
+                o += b[i] != '\r';
+            }
+            got = static_cast<std::size_t>(o - d);
             pos_ += m;
             if (z) {
                 ended_ = true;
