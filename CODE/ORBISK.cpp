@@ -139,7 +139,7 @@ bool cut() {
 
 // The record loop: decodes records into page lines until the end record.
 // False when the slide ends before it.
-bool readrecords() {
+[[gnu::noinline, gnu::hot]] bool readrecords() {
     std::uint16_t savex = 0, savey = 0;  // the saved last point
     int infill = 0;                      // 1 while a filled polygon is open
     int colorset = 0;                    // 1 once a colour has been set
