@@ -80,7 +80,8 @@ void prepare(const std::string& dir, const Files& files, const Options& o) {
     }
 }
 
-void collect(const std::string& dir, const std::string& prefix, Files& files) {
+void collect(const std::string& dir, const std::string& prefix, Files& files,
+             std::map<std::string, unsigned>* modes = nullptr) {
     DIR* d = opendir((dir + "/" + prefix).c_str());
     if (!d) return;
     while (dirent* e = readdir(d)) {
@@ -90,10 +91,12 @@ void collect(const std::string& dir, const std::string& prefix, Files& files) {
         std::string p = dir + "/" + rel;
         struct stat st {};
         if (lstat(p.c_str(), &st) != 0) continue;
-        if (S_ISDIR(st.st_mode))
-            collect(dir, rel, files);
-        else if (S_ISREG(st.st_mode))
+        if (S_ISDIR(st.st_mode)) {
+            collect(dir, rel, files, modes);
+        } else if (S_ISREG(st.st_mode)) {
             files[rel] = read_file(p);
+            if (modes) (*modes)[rel] = st.st_mode & 07777;
+        }
     }
     closedir(d);
 }
@@ -232,7 +235,7 @@ Result run(const std::string& program, const std::vector<std::string>& words, co
     }
     r.status = decode(ws);
     if (r.timed_out) r.status = -1;
-    collect(dir, "", r.files);
+    collect(dir, "", r.files, &r.modes);
     remove_tree(dir);
     check_clean(program, r.status, r.err, r.timed_out);
     return r;

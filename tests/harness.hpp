@@ -24,7 +24,8 @@ struct Result {
     std::string err;  // standard error
     int status = -1;  // exit status; 128 + signal number when killed by a signal
     bool timed_out = false;
-    Files files;  // every regular file left in the folder afterwards
+    Files files;                            // every regular file left in the folder afterwards
+    std::map<std::string, unsigned> modes;  // their permission bits
 };
 
 // Runs program with words in a fresh folder; standard input is the text

@@ -1,5 +1,6 @@
 // kalvane: plot files to pages, the pen table and its dialogue.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -377,6 +378,10 @@ TEST(PenDialogue, EditModeScripted) {
     std::string expect = plot::pencfg({0.1f, 2.5f, 1, 2, 7, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0});
     expect[6 * 4] = 'c';
     EXPECT_EQ(w.files["pen.cfg"], expect);
+    // The saved table has the permissions of a newly created file.
+    mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(w.modes["pen.cfg"], 0666u & ~mask);
 
     // A width of 0.1 is shown as 0.100 and drawn as 0.100000.
     auto y = harness::run(KALVANE_BIN, {"-R"}, {{"pen.cfg", pens}}, "0\nY rest of line\n");
