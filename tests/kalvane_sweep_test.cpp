@@ -149,6 +149,33 @@ TEST(Prefixes, EveryCutOfThePenTable) {
     }
 }
 
+// Standard input that ends anywhere in the dialogue: the run ends, saves
+// nothing and says so, unless the input got as far as the answer.
+TEST(Prefixes, EveryCutOfTheDialogue) {
+    const std::string typed = "abc 3x 0.25\n5.5 17\n-1\n0\ny\n";
+    const std::string gone = "\nEnd of input: pen configuration abandoned.\n\n";
+    const std::string saved = "\nPen information written to disk file PEN.CFG\nConfiguration complete. \n\n";
+    auto whole = harness::run(KALVANE_BIN, {"-R"}, {{"pen.cfg", pens}}, typed);
+    ASSERT_EQ(whole.status, 0);
+    ASSERT_TRUE(ends(whole.out, "y" + saved));
+    for (std::size_t n = 0; n <= typed.size(); ++n) {
+        harness::Options o;
+        o.timeout = 1;
+        auto r = harness::run(KALVANE_BIN, {"-R"}, {{"pen.cfg", pens}}, typed.substr(0, n), o);
+        const bool answered = n > typed.find('y');
+        EXPECT_EQ(r.status, answered ? 0 : 1) << sweep::cut_at(n);
+        if (answered) {
+            EXPECT_EQ(r.out, whole.out) << sweep::cut_at(n);
+            EXPECT_EQ(r.files, whole.files) << sweep::cut_at(n);
+        } else {
+            // A number cut short may read as another, so what the table
+            // shows on the way differs; the end does not.
+            EXPECT_TRUE(starts(r.out, banner) && ends(r.out, gone)) << sweep::cut_at(n);
+            EXPECT_EQ(r.files, (harness::Files{{"pen.cfg", pens}})) << sweep::cut_at(n);
+        }
+    }
+}
+
 // ------------------------------------------------------------- byte changes
 
 // Every change of one byte of a small plot to each of the other 255 values,
