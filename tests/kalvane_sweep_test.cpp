@@ -77,23 +77,23 @@ std::string progress(int counted) {
 
 // ------------------------------------------------------------------ prefixes
 
-TEST(Prefixes, EveryCutOfAPlot) {
-    const std::string full = representative();
+// Runs the plot cut after each of the byte counts from..to (to included)
+// and checks each run, keeping the pages for Ghostscript.
+void cuts(const std::string& full, std::size_t from, std::size_t to, sweep::Pages& pages, double timeout = 1) {
     const auto recs = records(full);
-    auto whole = kalvane(full);
+    auto whole = kalvane(full, 20);
     ASSERT_EQ(whole.status, 0);
     const std::string& page = whole.files["plan.ps"];
     ASSERT_TRUE(starts(page, head) && ends(page, trailer));
     const std::string body = page.substr(0, page.size() - trailer.size());
 
-    sweep::Pages pages(50);
     std::size_t rec = 0;  // the first record not wholly in the prefix
-    std::string at_boundary;
-    for (std::size_t n = 0; n <= full.size(); ++n) {
+    std::size_t group = recs.size() + 1;
+    std::string drawn_before;  // the page of the cuts in the same record
+    for (std::size_t n = from; n <= to; ++n) {
         const std::string what = sweep::cut_at(n);
         while (rec < recs.size() && recs[rec].end <= n) ++rec;
-        const bool boundary = rec > 0 ? recs[rec - 1].end == n : n <= 2;
-        auto r = kalvane(full.substr(0, n));
+        auto r = kalvane(full.substr(0, n), timeout);
         if (n == 0) {
             EXPECT_EQ(r.status, 1) << what;
             EXPECT_EQ(r.out, banner + bad_header) << what;
@@ -112,14 +112,29 @@ TEST(Prefixes, EveryCutOfAPlot) {
         ASSERT_TRUE(starts(p, head) && ends(p, trailer)) << what;
         const std::string drawn = p.substr(0, p.size() - trailer.size());
         EXPECT_TRUE(starts(body, drawn) && ends(drawn, "\r\n")) << what;
-        if (boundary)
-            at_boundary = drawn;
+        if (rec != group)
+            drawn_before = drawn, group = rec;
         else
-            EXPECT_EQ(drawn, at_boundary) << what;
+            EXPECT_EQ(drawn, drawn_before) << what;
         EXPECT_EQ(r.files.size(), 3u) << what;
         pages.add(p, what);
     }
+}
+
+TEST(Prefixes, EveryCutOfAPlot) {
+    const std::string full = representative();
+    sweep::Pages pages(50);
+    cuts(full, 0, full.size(), pages);
     pages.render();
+}
+
+// Cuts where a record straddles the end of the first read-ahead buffer.
+TEST(Prefixes, CutsAtTheEndOfTheReadBuffer) {
+    Plot big;
+    for (int i = 0; i < 60000; ++i) big.draw(static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i % 999));
+    const std::string full = big.end();
+    sweep::Pages unused(0);
+    cuts(full, (1 << 18) - 12, (1 << 18) + 12, unused, 5);
 }
 
 // A PEN.CFG cut anywhere fills the table as far as it reaches.

@@ -80,8 +80,9 @@ std::string progress(std::size_t records) {
 
 // ------------------------------------------------------------------ prefixes
 
-TEST(Prefixes, EveryCutOfASlide) {
-    const std::string full = representative();
+// Runs the slide cut after each of the byte counts from..to (to included)
+// and checks each run, keeping the pages for Ghostscript.
+void cuts(const std::string& full, std::size_t from, std::size_t to, sweep::Pages& pages, double timeout = 1) {
     const auto recs = record_ends(full);
     auto whole = orbisk(full);
     ASSERT_EQ(whole.status, 0);
@@ -90,13 +91,15 @@ TEST(Prefixes, EveryCutOfASlide) {
     ASSERT_TRUE(starts(page, pagestart) && ends(page, "showpage\n") && !trailer.empty());
     const std::string body = page.substr(0, page.size() - trailer.size());
 
-    sweep::Pages pages(50);
     std::size_t rec = 0;  // records wholly in the prefix
-    std::string at_boundary;
-    for (std::size_t n = 0; n <= full.size(); ++n) {
+    std::size_t group = recs.size() + 1;
+    std::string drawn_before;  // the page of the cuts in the same record
+    for (std::size_t n = from; n <= to; ++n) {
         const std::string what = sweep::cut_at(n);
         while (rec < recs.size() && recs[rec] <= n) ++rec;
-        auto r = orbisk_within_a_second(full.substr(0, n));
+        harness::Options o;
+        o.timeout = timeout;
+        auto r = orbisk(full.substr(0, n), o);
         EXPECT_EQ(r.err, "") << what;
         if (n < 31) {
             EXPECT_EQ(r.status, 1) << what;
@@ -113,14 +116,30 @@ TEST(Prefixes, EveryCutOfASlide) {
         ASSERT_TRUE(ends(p, trailer)) << what;
         const std::string drawn = p.substr(0, p.size() - trailer.size());
         EXPECT_TRUE(starts(body, drawn) && ends(drawn, "\n")) << what;
-        if (rec > 0 ? recs[rec - 1] == n : n == 31)
-            at_boundary = drawn;
+        if (rec != group)
+            drawn_before = drawn, group = rec;
         else
-            EXPECT_EQ(drawn, at_boundary) << what;
+            EXPECT_EQ(drawn, drawn_before) << what;
         EXPECT_EQ(r.files.size(), 2u) << what;
         pages.add(p, what);
     }
+}
+
+TEST(Prefixes, EveryCutOfASlide) {
+    const std::string full = representative();
+    sweep::Pages pages(50);
+    cuts(full, 0, full.size(), pages);
     pages.render();
+}
+
+// Cuts where a record straddles the end of the first read-ahead buffer.
+TEST(Prefixes, CutsAtTheEndOfTheReadBuffer) {
+    Slide big(Header{.highy = 479});
+    for (int i = 0; i < 40000; ++i)
+        big.vector(static_cast<std::uint16_t>(i % 640), static_cast<std::uint16_t>(i % 480), 5, 5);
+    const std::string full = big.end();
+    sweep::Pages unused(0);
+    cuts(full, (1 << 18) - 12, (1 << 18) + 12, unused, 5);
 }
 
 // ------------------------------------------------------------- byte changes
