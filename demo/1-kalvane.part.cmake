@@ -2,5 +2,5 @@
 execute_process(COMMAND ${TOOL_DIR}/kalvane_sample ${OUT_DIR} COMMAND_ERROR_IS_FATAL ANY)
 demo_run(${BIN_DIR}/kalvane compass)
 demo_run(${BIN_DIR}/kalvane -E compass)
-demo_render(compass.ps)
-demo_render(compass.eps -dEPSCrop)
+demo_render(compass.ps -sPAPERSIZE=letter)
+demo_render(compass.eps -sPAPERSIZE=letter)
