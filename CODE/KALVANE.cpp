@@ -95,12 +95,12 @@ void showpendata() {
 
 // Reads a number under a prompt; as long as what is typed is no number, one
 // word of it is passed over and the prompt comes again.
-template <class Prompt>
-long long readpenno(Prompt prompt) {
+template <class Number, class Prompt>
+Number readnumber(plat::keyboard::Got (*read)(Number&), Prompt prompt) {
     for (;;) {
         prompt();
-        long long v = 0;
-        switch (plat::keyboard::integer(v)) {
+        Number v = 0;
+        switch (read(v)) {
             case plat::keyboard::Got::number:
                 return v;
             case plat::keyboard::Got::other:
@@ -113,20 +113,13 @@ long long readpenno(Prompt prompt) {
 }
 
 template <class Prompt>
+long long readpenno(Prompt prompt) {
+    return readnumber(plat::keyboard::integer, prompt);
+}
+
+template <class Prompt>
 float readwidth(Prompt prompt) {
-    for (;;) {
-        prompt();
-        float v = 0;
-        switch (plat::keyboard::real(v)) {
-            case plat::keyboard::Got::number:
-                return v;
-            case plat::keyboard::Got::other:
-                if (plat::keyboard::skipword()) continue;
-                [[fallthrough]];
-            case plat::keyboard::Got::end:
-                abandon();
-        }
-    }
+    return readnumber(plat::keyboard::real, prompt);
 }
 
 // The pen dialogue: with fullconf, every pen's width in turn; without, single
