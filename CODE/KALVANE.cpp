@@ -103,6 +103,8 @@ Number readnumber(plat::keyboard::Got (*read)(Number&), Prompt prompt) {
         switch (read(v)) {
             case plat::keyboard::Got::number:
                 return v;
+            case plat::keyboard::Got::refused:  // the number was the word passed over
+                continue;
             case plat::keyboard::Got::other:
                 if (plat::keyboard::skipword()) continue;
                 [[fallthrough]];

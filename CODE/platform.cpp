@@ -268,7 +268,17 @@ void start() {
 }
 
 Saved save_whole(const std::string& name, const void* bytes, std::size_t n) {
-    std::string tmp = name + ".XXXXXX";
+    // A name that is a symbolic link: the file it leads to is replaced, so
+    // that a table shared through the link stays shared.
+    std::string target = name;
+    struct stat st {};
+    if (lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = realpath(name.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    std::string tmp = target + ".XXXXXX";
     int fd = mkstemp(tmp.data());
     if (fd < 0) return Saved::not_created;
     mode_t mask = umask(0);
@@ -284,7 +294,7 @@ Saved save_whole(const std::string& name, const void* bytes, std::size_t n) {
             done += static_cast<std::size_t>(k);
     }
     ok = ::close(fd) == 0 && ok;
-    ok = ok && std::rename(tmp.c_str(), name.c_str()) == 0;
+    ok = ok && std::rename(tmp.c_str(), target.c_str()) == 0;
     if (!ok) ::unlink(tmp.c_str());
     return ok ? Saved::ok : Saved::not_written;
 }
@@ -318,8 +328,10 @@ bool skipspace() {
     }
 }
 
-// The terminal state to put back, saved while a raw key is read.
+// The terminal state to put back, saved while a raw key is read, and the
+// raw state itself, to take up again after a stop.
 termios saved_tty;
+termios raw_tty;
 volatile std::sig_atomic_t tty_raw = 0;
 
 void restore_tty() {
@@ -330,17 +342,30 @@ void restore_tty() {
 }
 
 void on_signal(int sig) {
+    int saved_errno = errno;
+    bool raw = tty_raw != 0;
     restore_tty();
     std::signal(sig, SIG_DFL);
+    // The signal is blocked while its handler runs: let it through now, so
+    // that its own action (the end, or a stop) comes at once.
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
     std::raise(sig);
+    // Only a stop comes back here, once the program is continued: the key
+    // is still awaited, without Enter.
+    std::signal(sig, on_signal);
+    if (raw && tcsetattr(0, TCSANOW, &raw_tty) == 0) tty_raw = 1;
+    errno = saved_errno;
 }
 
 int rawkey() {
     if (tcgetattr(0, &saved_tty) != 0) return -1;
-    termios raw = saved_tty;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
+    raw_tty = saved_tty;
+    raw_tty.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw_tty.c_cc[VMIN] = 1;
+    raw_tty.c_cc[VTIME] = 0;
     static bool hooked = false;
     if (!hooked) {
         hooked = true;
@@ -349,7 +374,7 @@ int rawkey() {
     }
     // TCSANOW: keys typed ahead stay in the input.
     tty_raw = 1;
-    if (tcsetattr(0, TCSANOW, &raw) != 0) {
+    if (tcsetattr(0, TCSANOW, &raw_tty) != 0) {
         tty_raw = 0;
         return -1;
     }
@@ -425,7 +450,7 @@ Got real(float& v) {
     }
     errno = 0;
     float f = std::strtof(t.c_str(), nullptr);
-    if (errno == ERANGE && (f > 1.0f || f < -1.0f)) return Got::other;
+    if (errno == ERANGE && (f > 1.0f || f < -1.0f)) return Got::refused;
     v = f;
     return Got::number;
 }

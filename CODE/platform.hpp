@@ -246,7 +246,7 @@ void start();
 // Replaces the named file whole with the bytes given, atomically: they go
 // to a new file beside it, which then takes the name, so that a failed save
 // leaves the old file as it was. The file gets the permissions of a newly
-// created one.
+// created one. A name that is a symbolic link saves to the file it leads to.
 enum class Saved { ok, not_created, not_written };
 Saved save_whole(const std::string& name, const void* bytes, std::size_t n);
 
@@ -292,12 +292,14 @@ inline void putlefloat(unsigned char* p, float f) {
 // library do it: white space (line ends included) before a number is
 // skipped, and what follows the number stays for the next read.
 namespace keyboard {
-enum class Got { number, other, end };
+// number: read; other: no number here, nothing taken; refused: a number was
+// taken but cannot be used; end: the input has ended.
+enum class Got { number, other, refused, end };
 // "%d": a decimal integer. The value is kept whole (no 16-bit wrap), so a
 // huge number is simply out of any range the caller accepts.
 Got integer(long long& v);
 // "%f": a decimal real into a 32-bit float. A number too large for a float
-// does not convert (it would print as "inf").
+// is refused (it would print as "inf").
 Got real(float& v);
 // "%*s": skips white space and then one word. False at the end of input.
 bool skipword();

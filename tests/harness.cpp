@@ -277,6 +277,12 @@ TtyResult run_tty(const std::string& program, const std::vector<std::string>& wo
             if (a.empty() || (r.out.size() >= a.size() && r.out.compare(r.out.size() - a.size(), a.size(), a) == 0)) {
                 // Let the program reach its read before the keys come.
                 if (!a.empty()) usleep(150000);
+                if (steps[step].signal != 0) {
+                    kill(pid, steps[step].signal);
+                    usleep(100000);
+                    kill(pid, SIGCONT);
+                    usleep(100000);
+                }
                 const std::string& k = steps[step].keys;
                 if (write(master, k.data(), k.size()) != static_cast<ssize_t>(k.size())) break;
                 ++step;

@@ -42,6 +42,7 @@ Result run(const std::string& program, const std::vector<std::string>& words, co
 struct Step {
     std::string after;
     std::string keys;
+    int signal = 0;  // sent (and then SIGCONT) before the keys are typed
 };
 struct TtyResult {
     std::string out;

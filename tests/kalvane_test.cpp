@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -383,6 +384,15 @@ TEST(PenDialogue, EditModeScripted) {
     umask(mask);
     EXPECT_EQ(w.modes["pen.cfg"], 0666u & ~mask);
 
+    // A width too large for a float is refused like a word that is no
+    // number: the prompt comes again, and nothing after it is lost.
+    auto big = harness::run(KALVANE_BIN, {"-R"}, {{"pen.cfg", pens}}, "1 1e39 2\n0\nn\n");
+    auto two = standard_rows;
+    two[0].second = "2.000";
+    EXPECT_EQ(big.status, 0);
+    EXPECT_EQ(big.out, banner + table(standard_rows) + pick + newwidth + newwidth + table(two) + pick + table(two) +
+                           keep + "n\nPen information not written to disk." + complete);
+
     // A width of 0.1 is shown as 0.100 and drawn as 0.100000.
     auto y = harness::run(KALVANE_BIN, {"-R"}, {{"pen.cfg", pens}}, "0\nY rest of line\n");
     EXPECT_EQ(y.out, banner + table(standard_rows) + pick + table(standard_rows) + keep + "Y" + saved);
@@ -438,6 +448,24 @@ TEST(PenDialogue, FailedSaveKeepsTheOldTable) {
                          "\nError writing file PEN.CFG." + complete);
     EXPECT_EQ(r.files, (harness::Files{{"pen.cfg", pens}}));
 
+    // A table reached through a symbolic link is saved where the link leads.
+    harness::Options linked;
+    linked.links = {{"pen.cfg", "shared/pens"}};
+    auto l = harness::run(KALVANE_BIN, {"-R"}, {{"shared/pens", pens}}, "1 9\n0\ny\n", linked);
+    EXPECT_EQ(l.status, 0);
+    EXPECT_EQ(l.files,
+              (harness::Files{{"shared/pens", plot::pencfg({9, 2.5f, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0})}}));
+
+    // No new file can be made beside the table (even for root, in /proc).
+    harness::Options proc;
+    proc.links = {{"pen.cfg", "/proc/version"}};
+    auto p = harness::run(KALVANE_BIN, {"-R"}, {}, "0\ny\n", proc);
+    const std::string refused = keep + "y" + "\nError opening file PEN.CFG." + complete;
+    EXPECT_EQ(p.status, 1);
+    ASSERT_GE(p.out.size(), refused.size());
+    EXPECT_EQ(p.out.substr(p.out.size() - refused.size()), refused);
+    EXPECT_TRUE(p.files.empty());
+
     // The folder is read-only: no new file can be made.
     if (geteuid() != 0) {
         harness::Options ro;
@@ -469,6 +497,13 @@ TEST(PenDialogue, KeyFromATerminal) {
     EXPECT_TRUE(n.restored);
     EXPECT_EQ(n.files["pen.cfg"], pens);
     EXPECT_NE(n.out.find("<Y>: q\r\nPen information not written to disk."), std::string::npos);
+
+    // Stopped and continued while the question waits: still one key.
+    auto s =
+        harness::run_tty(KALVANE_BIN, {"-R"}, {{"pen.cfg", pens}}, {{"<0 to exit>: ", "0\n"}, {"<Y>: ", "n", SIGTSTP}});
+    EXPECT_EQ(s.status, 0);
+    EXPECT_TRUE(s.restored);
+    EXPECT_NE(s.out.find("<Y>: n\r\nPen information not written to disk."), std::string::npos);
 }
 
 }  // namespace
