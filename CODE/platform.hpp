@@ -216,8 +216,6 @@ class Reader {
     // Back to the first byte of the file.
     bool rewind();
     void close();
-    // Bytes read ahead that have not been taken yet.
-    std::size_t buffered() const { return len_ - pos_; }
 
  private:
     bool fill();
