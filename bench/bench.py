@@ -96,7 +96,7 @@ def main():
     ap.add_argument("--update-checksums", action="store_true")
     a = ap.parse_args()
     gen = os.path.abspath(a.gen or os.path.join(a.bin, "bench", "bench_gen"))
-    work = a.work or os.path.join(a.bin, "bench-work")
+    work = os.path.abspath(a.work or os.path.join(a.bin, "bench-work"))
     sums_path = os.path.join(HERE, "checksums.txt")
     sums = {}
     if os.path.exists(sums_path):
@@ -128,11 +128,17 @@ def main():
             print(f"{name}: exit status {status}", file=sys.stderr)
             failures += 1
         conv, cp, conv_null = [], [], []
+        # Each timed run, the program's and cp's alike, writes a file that
+        # is not there yet: overwriting a large file costs the file system
+        # its truncation and an early write-back on close, which cp would
+        # not be charged.
         for _ in range(a.runs):
+            os.remove(page)
             conv.append(run_timed(argv, folder, console)[0])
             if os.path.exists(copy):
                 os.remove(copy)
             cp.append(run_timed(["cp", page, copy], folder, os.devnull)[0])
+            os.remove(page)
             conv_null.append(run_timed(argv, folder, os.devnull)[0])
         os.remove(copy)
         size = os.path.getsize(page)
