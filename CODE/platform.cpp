@@ -6,6 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +19,80 @@ namespace plat {
 
 // ---------------------------------------------------------------- output
 
+namespace {
+
+// Writes all n bytes; false on an error.
+bool write_all(int fd, const char* p, std::size_t n) {
+    std::size_t done = 0;
+    while (done < n) {
+        ssize_t k = ::write(fd, p + done, n - done);
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) return false;
+        done += static_cast<std::size_t>(k);
+    }
+    return true;
+}
+
+}  // namespace
+
+// The thread that writes a full buffer while the stream fills the other.
+struct Writer::Behind {
+    std::mutex m;
+    std::condition_variable cv;
+    const char* data = nullptr;
+    std::size_t len = 0;
+    bool busy = false;  // a buffer is handed over and not yet written
+    bool stop = false;
+    bool bad = false;  // a write failed
+    int fd;
+    std::thread worker;
+
+    explicit Behind(int f) : fd(f), worker([this] { run(); }) {}
+    ~Behind() {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            stop = true;
+        }
+        cv.notify_all();
+        worker.join();
+    }
+    Behind(const Behind&) = delete;
+    Behind& operator=(const Behind&) = delete;
+
+    void run() {
+        std::unique_lock<std::mutex> lock(m);
+        for (;;) {
+            cv.wait(lock, [this] { return busy || stop; });
+            if (!busy) return;
+            const char* p = data;
+            std::size_t n = len;
+            lock.unlock();
+            bool ok = write_all(fd, p, n);
+            lock.lock();
+            if (!ok) bad = true;
+            busy = false;
+            cv.notify_all();
+        }
+    }
+    // Waits until the buffer handed over is written; true when every
+    // write so far succeeded.
+    bool idle() {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [this] { return !busy; });
+        return !bad;
+    }
+    void hand(const char* p, std::size_t n) {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            data = p;
+            len = n;
+            busy = true;
+        }
+        cv.notify_all();
+    }
+};
+
+Writer::Writer() = default;
 Writer::~Writer() { close(); }
 
 bool Writer::create(const std::string& name, Mode mode) {
@@ -37,7 +115,7 @@ void Writer::attach(int fd, Mode mode) {
 void Writer::block(std::string_view s) {
     if (!text_) {
         while (!s.empty()) {
-            if (len_ == capacity) flush();
+            if (len_ == capacity) spill();
             std::size_t n = std::min(s.size(), capacity - len_);
             std::memcpy(buf_.get() + len_, s.data(), n);
             len_ += n;
@@ -48,7 +126,7 @@ void Writer::block(std::string_view s) {
     // Byte by byte: lines are short, and a call per line costs more than
     // the copy.
     while (!s.empty()) {
-        if (capacity - len_ < 2) flush();
+        if (capacity - len_ < 2) spill();
         std::size_t n = std::min(s.size(), (capacity - len_) / 2);
         char* p = buf_.get() + len_;
         for (char c : s.substr(0, n)) {
@@ -68,21 +146,45 @@ void Writer::fixed(double v, int prec, int width) {
     str(std::string_view(tmp, n));
 }
 
+void Writer::write_out(const char* p, std::size_t n) {
+    if (!bad_ && n > 0 && !write_all(fd_, p, n)) bad_ = true;
+}
+
+void Writer::spill() {
+    if (fd_ < 0 || bad_) {
+        len_ = 0;
+        return;
+    }
+    if (owned_) {
+        try {
+            if (!behind_) {
+                spare_ = std::make_unique<char[]>(capacity);
+                behind_ = std::make_unique<Behind>(fd_);
+            } else if (!behind_->idle()) {
+                bad_ = true;
+                len_ = 0;
+                return;
+            }
+            buf_.swap(spare_);
+            behind_->hand(spare_.get(), len_);
+            len_ = 0;
+            return;
+        } catch (const std::exception&) {
+            // No thread to be had: the buffer is written here.
+            behind_.reset();
+        }
+    }
+    write_out(buf_.get(), len_);
+    len_ = 0;
+}
+
 void Writer::flush() {
     if (fd_ < 0) {
         len_ = 0;
         return;
     }
-    std::size_t done = 0;
-    while (done < len_ && !bad_) {
-        ssize_t n = ::write(fd_, buf_.get() + done, len_ - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            bad_ = true;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    if (behind_ && !behind_->idle()) bad_ = true;
+    write_out(buf_.get(), len_);
     len_ = 0;
 }
 
@@ -103,6 +205,7 @@ void Writer::pace() {
 bool Writer::close() {
     if (fd_ < 0) return !bad_;
     flush();
+    behind_.reset();
     if (owned_ && ::close(fd_) != 0) bad_ = true;
     fd_ = -1;
     owned_ = false;

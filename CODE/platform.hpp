@@ -5,6 +5,8 @@
 // single key read without Enter).
 #pragma once
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +28,7 @@ class Writer {
  public:
     static constexpr std::size_t capacity = std::size_t{1} << 18;
 
-    Writer() = default;
+    Writer();
     ~Writer();
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
@@ -80,6 +82,19 @@ class Writer {
     // "%W.Pf": fixed notation with prec decimals, right-aligned in width.
     void fixed(double v, int prec, int width = 0);
 
+    // Direct formatting, for record loops: room for n bytes (n at most half
+    // the capacity) from the pointer returned up to limit(); what was
+    // formatted there is taken with commit(end of it). The pointer is valid
+    // until the next call of anything else.
+    [[gnu::always_inline]] char* reserve(std::size_t n) {
+        room(n);
+        return buf_.get() + len_;
+    }
+    char* limit() const { return buf_.get() + capacity; }
+    void commit(const char* end) { len_ = static_cast<std::size_t>(end - buf_.get()); }
+    bool crlf() const { return text_; }
+
+    // Writes out what is buffered and waits until it is written.
     void flush();
     // Flushes, but no more often than a few times a second: for a progress
     // line that must reach a watching terminal without slowing the work.
@@ -90,38 +105,36 @@ class Writer {
 
  private:
     void room(std::size_t n) {
-        if (capacity - len_ < n) flush();
+        if (capacity - len_ < n) spill();
     }
+    // The buffer is full: a file created by this stream gets it written
+    // behind, by a thread of its own, while the next one is filled; any
+    // other stream writes it at once.
+    void spill();
+    void write_out(const char* p, std::size_t n);
     void block(std::string_view s);
-    // Writes v's decimal digits at p; returns their end.
+    // Writes v's decimal digits at p; returns their end. Up to 20 bytes
+    // past p may be overwritten.
     [[gnu::always_inline]] static char* digits(char* p, std::uint64_t v) {
         // Numbers below 100000, nearly all of them in a drawing, take a short
-        // way: their digits in pairs, without a loop.
+        // way: four digits at once from a table, without a branch on their
+        // count.
+        if (v < 10000) {
+            auto w = static_cast<std::uint32_t>(v);
+            unsigned n = 1 + (w >= 10) + (w >= 100) + (w >= 1000);
+            std::uint32_t q = quads[w];
+            // The leading zeros of the table's four digits shifted out.
+            if constexpr (std::endian::native == std::endian::little)
+                q >>= 8 * (4 - n);
+            else
+                q <<= 8 * (4 - n);
+            std::memcpy(p, &q, 4);
+            return p + n;
+        }
         if (v < 100000) {
             auto w = static_cast<std::uint32_t>(v);
-            if (w < 100) {
-                if (w < 10) {
-                    *p = static_cast<char>('0' + w);
-                    return p + 1;
-                }
-                std::memcpy(p, pairs + 2 * w, 2);
-                return p + 2;
-            }
-            if (w < 10000) {
-                std::uint32_t hi = w / 100, lo = w % 100;
-                if (hi < 10) {
-                    *p = static_cast<char>('0' + hi);
-                    std::memcpy(p + 1, pairs + 2 * lo, 2);
-                    return p + 3;
-                }
-                std::memcpy(p, pairs + 2 * hi, 2);
-                std::memcpy(p + 2, pairs + 2 * lo, 2);
-                return p + 4;
-            }
-            std::uint32_t top = w / 10000, rest = w % 10000;
-            *p = static_cast<char>('0' + top);
-            std::memcpy(p + 1, pairs + 2 * (rest / 100), 2);
-            std::memcpy(p + 3, pairs + 2 * (rest % 100), 2);
+            *p = static_cast<char>('0' + w / 10000);
+            std::memcpy(p + 1, &quads[w % 10000], 4);
             return p + 5;
         }
         unsigned n = 1;
@@ -149,13 +162,30 @@ class Writer {
         }
         return p;
     }
+    // The four digits of 0 to 9999, zeros in front, as they lie in memory.
+    static constexpr std::array<std::uint32_t, 10000> quads = [] {
+        std::array<std::uint32_t, 10000> t{};
+        for (std::uint32_t v = 0; v < 10000; ++v) {
+            const std::uint32_t d[4] = {v / 1000, v / 100 % 10, v / 10 % 10, v % 10};
+            std::uint32_t q = 0;
+            for (int i = 0; i < 4; ++i) {
+                const std::uint32_t c = '0' + d[i];
+                q |= std::endian::native == std::endian::little ? c << (8 * i) : c << (8 * (3 - i));
+            }
+            t[v] = q;
+        }
+        return t;
+    }();
     static constexpr char pairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
         "8081828384858687888990919293949596979899";
 
+    struct Behind;
     std::unique_ptr<char[]> buf_;
     std::size_t len_ = 0;
+    std::unique_ptr<char[]> spare_;  // the buffer being written behind
+    std::unique_ptr<Behind> behind_;
     int fd_ = -1;
     bool owned_ = false;
     bool text_ = false;
