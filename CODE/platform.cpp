@@ -7,13 +7,13 @@
 
 #include <cerrno>
 #include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <thread>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 namespace plat {
 
