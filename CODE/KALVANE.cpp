@@ -7,6 +7,7 @@
 // loop, which ends the run through endplot.
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -226,10 +227,17 @@ void drawto(std::uint16_t x, std::uint16_t y) {
     out.pair(x, y, " l\n");
 }
 
+// Each pen's line, as the page stores it: made once, as a plot changes
+// pens often.
+std::string penline[npens];
+
+void makepenlines() {
+    for (int k = 0; k < npens; ++k) penline[k] = out.ready(plat::fixed_text(peninfo[k].width, 6) + " setlinewidth\n");
+}
+
 void swap_pen(int penno) {
     if (penno < 1 || penno > npens) return;  // no such pen: nothing to set
-    out.fixed(peninfo[penno - 1].width, 6);
-    out.str(" setlinewidth\n");
+    out.raw(penline[penno - 1]);
 }
 
 void raisepen() { out.str("s\n"); }
@@ -258,10 +266,88 @@ void setspeed(unsigned char sp) { currsp = sp; }
     plat::quit(status);
 }
 
+// The records that lie whole in what was read ahead, formatted straight
+// into the page's buffer, up to one that takes more: a pen change, the end
+// of the plot, an unknown code, or one that still has to be read. Does what
+// the ordinary way below does, record for record.
+[[gnu::always_inline]] inline void fastrecords(std::uint16_t& count) {
+    // The page text of one record, at most: a pen's line (a width of up to
+    // 39 digits, 6 decimals and a sign) and a break.
+    constexpr std::ptrdiff_t most = 128;
+    const plat::Writer::Snip m = out.snip(" m\n"), l = out.snip(" l\n"), s = out.snip("s\n");
+    const unsigned char* ip = in.ahead();
+    const unsigned char* const iend = ip + in.buffered();
+    char* op = out.reserve(most);
+    char* olimit = out.limit() - most;
+    std::uint16_t x = xcord, y = ycord;
+    bool point = havepoint;
+    while (iend - ip >= 5) {
+        if (op > olimit) {
+            out.commit(op);
+            op = out.reserve(most);
+            olimit = out.limit() - most;
+        }
+        const unsigned code = *ip;
+        if (code == 4) {
+            x = plat::le16(ip + 1);
+            y = plat::le16(ip + 3);
+            ip += 5;
+            if (!point) op = plat::Writer::at(op, 0, 0, m);
+            op = plat::Writer::at(op, x, y, l);
+            point = true;
+        } else if (code == 3) {
+            x = plat::le16(ip + 1);
+            y = plat::le16(ip + 3);
+            ip += 5;
+            op = plat::Writer::at(op, x, y, m);
+            point = true;
+        } else if (code == 8) {
+            ip += 1;
+            op = plat::Writer::at(op, s);
+            op = plat::Writer::at(op, x, y, m);
+            point = true;
+        } else if (code == 5) {
+            const unsigned penno = ip[1];
+            ip += 2;
+            if (penno >= 1 && penno <= npens) {
+                const std::string& t = penline[penno - 1];
+                std::memcpy(op, t.data(), t.size());
+                op += t.size();
+            }
+        } else if (code == 6 || code == 7) {
+            if (code == 6)
+                setspeed(ip[1]);
+            else
+                setltype(ip[1]);
+            ip += 2;
+        } else {
+            break;
+        }
+        ++count;
+        const unsigned n = count;
+        if (n % 32 == 0) {
+            con.str("\rProcessing vector ");
+            con.u(count);
+            con.pace();
+        }
+        if (n % 150 == 0) {
+            op = plat::Writer::at(op, s);
+            op = plat::Writer::at(op, x, y, m);
+            point = true;
+        }
+    }
+    in.skip_to(ip);
+    out.commit(op);
+    xcord = x;
+    ycord = y;
+    havepoint = point;
+}
+
 // The record loop: one record after another until one ends the run.
 [[noreturn, gnu::noinline, gnu::hot]] void plotrecords() {
     std::uint16_t count = 0;
     for (;;) {
+        fastrecords(count);
         int code = in.get();
         switch (code) {
             case 2:
@@ -420,6 +506,7 @@ int main(int argc, char** argv) {
         con.d(static_cast<std::int8_t>(adiver));
     }
     initplot();
+    makepenlines();
     plat::upcase(plotf);
     con.str("\n\nProcessing file ");
     con.str(plotf);

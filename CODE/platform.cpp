@@ -104,7 +104,7 @@ bool Writer::create(const std::string& name, Mode mode) {
 }
 
 void Writer::attach(int fd, Mode mode) {
-    if (!buf_) buf_ = std::make_unique<char[]>(capacity);
+    if (!buf_) buf_ = std::make_unique_for_overwrite<char[]>(capacity);
     fd_ = fd;
     owned_ = false;
     text_ = mode == Mode::text;
@@ -113,16 +113,7 @@ void Writer::attach(int fd, Mode mode) {
 }
 
 void Writer::block(std::string_view s) {
-    if (!text_) {
-        while (!s.empty()) {
-            if (len_ == capacity) spill();
-            std::size_t n = std::min(s.size(), capacity - len_);
-            std::memcpy(buf_.get() + len_, s.data(), n);
-            len_ += n;
-            s.remove_prefix(n);
-        }
-        return;
-    }
+    if (!text_) return raw(s);
     // Byte by byte: lines are short, and a call per line costs more than
     // the copy.
     while (!s.empty()) {
@@ -138,12 +129,35 @@ void Writer::block(std::string_view s) {
     }
 }
 
-void Writer::fixed(double v, int prec, int width) {
+std::string fixed_text(double v, int prec) {
     char tmp[400];
     auto r = std::to_chars(tmp, tmp + sizeof tmp, v, std::chars_format::fixed, prec);
-    std::size_t n = r.ec == std::errc{} ? static_cast<std::size_t>(r.ptr - tmp) : 0;
-    for (std::size_t i = n; i < static_cast<std::size_t>(width < 0 ? 0 : width); ++i) put(' ');
-    str(std::string_view(tmp, n));
+    return std::string(tmp, r.ec == std::errc{} ? static_cast<std::size_t>(r.ptr - tmp) : 0);
+}
+
+void Writer::fixed(double v, int prec, int width) {
+    std::string t = fixed_text(v, prec);
+    for (std::size_t i = t.size(); i < static_cast<std::size_t>(width < 0 ? 0 : width); ++i) put(' ');
+    str(t);
+}
+
+std::string Writer::ready(std::string_view s) const {
+    std::string t;
+    for (char c : s) {
+        if (c == '\n' && text_) t.push_back('\r');
+        t.push_back(c);
+    }
+    return t;
+}
+
+void Writer::raw(std::string_view s) {
+    while (!s.empty()) {
+        if (len_ == capacity) spill();
+        std::size_t n = std::min(s.size(), capacity - len_);
+        std::memcpy(buf_.get() + len_, s.data(), n);
+        len_ += n;
+        s.remove_prefix(n);
+    }
 }
 
 void Writer::write_out(const char* p, std::size_t n) {
@@ -158,7 +172,7 @@ void Writer::spill() {
     if (owned_) {
         try {
             if (!behind_) {
-                spare_ = std::make_unique<char[]>(capacity);
+                spare_ = std::make_unique_for_overwrite<char[]>(capacity);
                 behind_ = std::make_unique<Behind>(fd_);
             } else if (!behind_->idle()) {
                 bad_ = true;
@@ -194,7 +208,7 @@ static long long now_ms() {
     return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-void Writer::pace() {
+void Writer::pace_now() {
     long long t = now_ms();
     if (t - last_ms_ >= 200) {
         last_ms_ = t;
@@ -231,7 +245,7 @@ bool Reader::open(const std::string& name, Mode mode) {
 }
 
 void Reader::attach(int fd, Mode mode) {
-    if (!buf_) buf_ = std::make_unique<unsigned char[]>(capacity);
+    if (!buf_) buf_ = std::make_unique_for_overwrite<unsigned char[]>(capacity);
     fd_ = fd;
     owned_ = false;
     text_ = mode == Mode::text;

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -81,6 +80,10 @@ class Writer {
     }
     // "%W.Pf": fixed notation with prec decimals, right-aligned in width.
     void fixed(double v, int prec, int width = 0);
+    // The text s as this stream would store it, line ends made ready.
+    std::string ready(std::string_view s) const;
+    // Bytes stored as they are, made ready before.
+    void raw(std::string_view s);
 
     // Direct formatting, for record loops: room for n bytes (n at most half
     // the capacity) from the pointer returned up to limit(); what was
@@ -92,13 +95,39 @@ class Writer {
     }
     char* limit() const { return buf_.get() + capacity; }
     void commit(const char* end) { len_ = static_cast<std::size_t>(end - buf_.get()); }
-    bool crlf() const { return text_; }
+
+    // A short text of at most four characters made ready for this stream
+    // (its line ends as the mode wants them), to be stored at once.
+    struct Snip {
+        char bytes[8];
+        unsigned size;
+    };
+    Snip snip(std::string_view s) const {
+        Snip t{};
+        t.size = static_cast<unsigned>(text(t.bytes, s.substr(0, 4), text_) - t.bytes);
+        return t;
+    }
+    // Stores at p; each writes at most 8 bytes past its end, and returns it.
+    [[gnu::always_inline]] static char* at(char* p, const Snip& t) {
+        std::memcpy(p, t.bytes, 8);
+        return p + t.size;
+    }
+    // "%u %u" and a snip.
+    [[gnu::always_inline]] static char* at(char* p, std::uint32_t x, std::uint32_t y, const Snip& t) {
+        p = digits(p, x);
+        *p++ = ' ';
+        return at(digits(p, y), t);
+    }
 
     // Writes out what is buffered and waits until it is written.
     void flush();
     // Flushes, but no more often than a few times a second: for a progress
     // line that must reach a watching terminal without slowing the work.
-    void pace();
+    void pace() {
+        // The clock is read at every 16th call only: progress lines come
+        // much more often than a few times a second.
+        if ((paced_++ & 15) == 0) pace_now();
+    }
     // Flushes and closes. True when every write and the close succeeded.
     bool close();
     bool failed() const { return bad_; }
@@ -117,24 +146,19 @@ class Writer {
     // past p may be overwritten.
     [[gnu::always_inline]] static char* digits(char* p, std::uint64_t v) {
         // Numbers below 100000, nearly all of them in a drawing, take a short
-        // way: four digits at once from a table, without a branch on their
-        // count.
+        // way: all their digits at once from a table.
         if (v < 10000) {
-            auto w = static_cast<std::uint32_t>(v);
-            unsigned n = 1 + (w >= 10) + (w >= 100) + (w >= 1000);
-            std::uint32_t q = quads[w];
-            // The leading zeros of the table's four digits shifted out.
-            if constexpr (std::endian::native == std::endian::little)
-                q >>= 8 * (4 - n);
-            else
-                q <<= 8 * (4 - n);
-            std::memcpy(p, &q, 4);
-            return p + n;
+            const Short& e = shorts[v];
+            std::memcpy(p, e.digits, 4);
+            return p + e.size;
         }
         if (v < 100000) {
             auto w = static_cast<std::uint32_t>(v);
+            const Short& e = shorts[w % 10000];
             *p = static_cast<char>('0' + w / 10000);
-            std::memcpy(p + 1, &quads[w % 10000], 4);
+            // The last four digits, zeros in front.
+            std::memcpy(p + 1, "0000", 4);
+            std::memcpy(p + 5 - e.size, e.digits, 4);
             return p + 5;
         }
         unsigned n = 1;
@@ -162,17 +186,18 @@ class Writer {
         }
         return p;
     }
-    // The four digits of 0 to 9999, zeros in front, as they lie in memory.
-    static constexpr std::array<std::uint32_t, 10000> quads = [] {
-        std::array<std::uint32_t, 10000> t{};
+    // The digits of 0 to 9999 and their count.
+    struct Short {
+        char digits[4];
+        std::uint32_t size;
+    };
+    static constexpr std::array<Short, 10000> shorts = [] {
+        std::array<Short, 10000> t{};
         for (std::uint32_t v = 0; v < 10000; ++v) {
-            const std::uint32_t d[4] = {v / 1000, v / 100 % 10, v / 10 % 10, v % 10};
-            std::uint32_t q = 0;
-            for (int i = 0; i < 4; ++i) {
-                const std::uint32_t c = '0' + d[i];
-                q |= std::endian::native == std::endian::little ? c << (8 * i) : c << (8 * (3 - i));
-            }
-            t[v] = q;
+            Short& e = t[v];
+            e.size = 1 + (v >= 10) + (v >= 100) + (v >= 1000);
+            for (std::uint32_t i = 0, d = v; i < e.size; ++i, d /= 10)
+                e.digits[e.size - 1 - i] = static_cast<char>('0' + d % 10);
         }
         return t;
     }();
@@ -191,6 +216,8 @@ class Writer {
     bool text_ = false;
     bool bad_ = false;
     long long last_ms_ = 0;
+    unsigned paced_ = 0;
+    void pace_now();
 };
 
 // A buffered input stream. A read error ends the input as its end does.
@@ -243,6 +270,12 @@ class Reader {
     // The next line with its "\n" (none on a last line without one) into s.
     // False when the input has no more characters.
     bool line(std::string& s);
+    // Binary mode, for record loops: the bytes read ahead and not yet
+    // taken, from ahead() for buffered() bytes; skip_to(p) takes those
+    // before p.
+    const unsigned char* ahead() const { return buf_.get() + pos_; }
+    std::size_t buffered() const { return len_ - pos_; }
+    void skip_to(const unsigned char* p) { pos_ = static_cast<std::size_t>(p - buf_.get()); }
     // Back to the first byte of the file.
     bool rewind();
     void close();
@@ -259,6 +292,9 @@ class Reader {
     bool text_ = false;
     bool ended_ = false;
 };
+
+// "%.Pf": v in fixed notation with prec decimals.
+std::string fixed_text(double v, int prec);
 
 // The console: standard output and standard error, binary.
 Writer& out();
