@@ -6,6 +6,7 @@
 // bounding box; both files; the two header bytes; the prologue; the record
 // loop, which ends the run through endplot.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -274,63 +275,74 @@ void setspeed(unsigned char sp) { currsp = sp; }
     // The page text of one record, at most: a pen's line (a width of up to
     // 39 digits, 6 decimals and a sign) and a break.
     constexpr std::ptrdiff_t most = 128;
+    constexpr std::ptrdiff_t longest = 5;  // bytes of the longest record
     const plat::Writer::Snip m = out.snip(" m\n"), l = out.snip(" l\n"), s = out.snip("s\n");
     const unsigned char* ip = in.ahead();
     const unsigned char* const iend = ip + in.buffered();
     char* op = out.reserve(most);
-    char* olimit = out.limit() - most;
     std::uint16_t x = xcord, y = ycord;
     bool point = havepoint;
-    while (iend - ip >= 5) {
-        if (op > olimit) {
-            out.commit(op);
-            op = out.reserve(most);
-            olimit = out.limit() - most;
-        }
-        const unsigned code = *ip;
-        if (code == 4) {
-            x = plat::le16(ip + 1);
-            y = plat::le16(ip + 3);
-            ip += 5;
-            if (!point) op = plat::Writer::at(op, 0, 0, m);
-            op = plat::Writer::at(op, x, y, l);
-            point = true;
-        } else if (code == 3) {
-            x = plat::le16(ip + 1);
-            y = plat::le16(ip + 3);
-            ip += 5;
-            op = plat::Writer::at(op, x, y, m);
-            point = true;
-        } else if (code == 8) {
-            ip += 1;
-            op = plat::Writer::at(op, s);
-            op = plat::Writer::at(op, x, y, m);
-            point = true;
-        } else if (code == 5) {
-            const unsigned penno = ip[1];
-            ip += 2;
-            if (penno >= 1 && penno <= npens) {
-                const std::string& t = penline[penno - 1];
-                std::memcpy(op, t.data(), t.size());
-                op += t.size();
-            }
-        } else if (code == 6 || code == 7) {
-            if (code == 6)
-                setspeed(ip[1]);
-            else
-                setltype(ip[1]);
-            ip += 2;
-        } else {
-            break;
-        }
-        ++count;
+    for (;;) {
+        // Records come in runs that surely lie whole in the input, fit the
+        // page's buffer, and end where the next one shows progress or breaks
+        // the path (every 32nd and 150th of the 16-bit count, which starts
+        // both again as it wraps, 65536 being a multiple of 32).
         const unsigned n = count;
-        if (n % 32 == 0) {
+        const std::ptrdiff_t upto = std::min<std::ptrdiff_t>(32 - n % 32, 150 - n % 150);
+        if (out.limit() - op < most * upto) {
+            out.commit(op);
+            op = out.reserve(most * upto);
+        }
+        if (iend - ip < longest * upto) break;
+        std::ptrdiff_t k = 0;
+        while (k < upto) {
+            const unsigned code = *ip;
+            if (code == 4) {
+                x = plat::le16(ip + 1);
+                y = plat::le16(ip + 3);
+                ip += 5;
+                if (!point) op = plat::Writer::at(op, 0, 0, m);
+                op = plat::Writer::at(op, x, y, l);
+                point = true;
+            } else if (code == 3) {
+                x = plat::le16(ip + 1);
+                y = plat::le16(ip + 3);
+                ip += 5;
+                op = plat::Writer::at(op, x, y, m);
+                point = true;
+            } else if (code == 8) {
+                ip += 1;
+                op = plat::Writer::at(op, s);
+                op = plat::Writer::at(op, x, y, m);
+                point = true;
+            } else if (code == 5) {
+                const unsigned penno = ip[1];
+                ip += 2;
+                if (penno >= 1 && penno <= npens) {
+                    const std::string& t = penline[penno - 1];
+                    std::memcpy(op, t.data(), t.size());
+                    op += t.size();
+                }
+            } else if (code == 6 || code == 7) {
+                if (code == 6)
+                    setspeed(ip[1]);
+                else
+                    setltype(ip[1]);
+                ip += 2;
+            } else {
+                break;
+            }
+            ++k;
+        }
+        count = static_cast<std::uint16_t>(count + k);
+        if (k < upto) break;  // a record for the ordinary way
+        const unsigned c = count;
+        if (c % 32 == 0) {
             con.str("\rProcessing vector ");
             con.u(count);
             con.pace();
         }
-        if (n % 150 == 0) {
+        if (c % 150 == 0) {
             op = plat::Writer::at(op, s);
             op = plat::Writer::at(op, x, y, m);
             point = true;

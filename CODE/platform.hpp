@@ -51,6 +51,11 @@ class Writer {
         // Short texts, the usual case, are copied here; long ones in blocks.
         if (s.size() > 32 || capacity - len_ < 2 * s.size()) return block(s);
         char* b = buf_.get();
+        if (!text_) {
+            std::memcpy(b + len_, s.data(), s.size());
+            len_ += s.size();
+            return;
+        }
         len_ = static_cast<std::size_t>(text(b + len_, s, text_) - b);
     }
     // "%u" / "%lu" of an unsigned value.
