@@ -21,6 +21,11 @@ constexpr std::string_view bbox_prefix = "%%BoundingBox:";
 // a longer one comes in window-sized pieces. A last line without a line end
 // is a last piece without one. Every other line is plain text, and runs of
 // plain text come as plain pieces, which may hold many lines or part of one.
+//
+// The input is read as the file stores it, and a text-mode reading of it
+// drops every CR. A plain piece is the text as stored, CRs and all, for the
+// copy to drop them (Writer::transcribe); the pieces of a "%" line come with
+// their CRs dropped, to be compared.
 struct Piece {
     std::string_view text;
     bool plain = false;
@@ -28,14 +33,17 @@ struct Piece {
     bool last = false;
 };
 
-// The input as a run of pieces, read in text mode through a window of fixed
-// size, so that memory stays the same whatever the length of the input or
-// of its lines.
+// The input as a run of pieces, read through a window of fixed size, so
+// that memory stays the same whatever the length of the input or of its
+// lines.
 class Lines {
  public:
     static constexpr std::size_t size = std::size_t{1} << 18;
 
-    explicit Lines(plat::Reader& in) : in_(in), buf_(std::make_unique<char[]>(size)) {}
+    explicit Lines(plat::Reader& in)
+        : in_(in),
+          buf_(std::make_unique_for_overwrite<char[]>(size)),
+          text_(std::make_unique_for_overwrite<char[]>(size)) {}
 
     // After the input was rewound.
     void restart() {
@@ -60,10 +68,19 @@ class Lines {
                 return take(p, static_cast<std::size_t>(static_cast<const char*>(nl) - b) + 1, true);
             }
             if (ended_) return take(p, avail, true);
-            if (!at_start_ || avail == size) return take(p, avail, false);
-            // The line begun here may still fit: move it to the front.
-            std::memmove(buf_.get(), b, avail);
-            fill(avail);
+            if (!at_start_) return take(p, avail, false);
+            // The line begun here may still fit: move it to the front
+            // without its CRs, and read on, unless it fills the window.
+            char* t = buf_.get();
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i < avail; ++i) {
+                t[kept] = b[i];
+                kept += b[i] != '\r';
+            }
+            pos_ = 0;
+            len_ = kept;
+            if (kept == size) return take(p, kept, false);
+            fill(kept);
         }
     }
 
@@ -71,10 +88,18 @@ class Lines {
     // Reads after the first `kept` bytes of the window.
     void fill(std::size_t kept) {
         std::size_t want = size - kept;
-        std::size_t got = in_.read(buf_.get() + kept, want);
+        std::size_t got = in_.read_stored(buf_.get() + kept, want);
         pos_ = 0;
         len_ = kept + got;
         if (got < want) ended_ = true;
+    }
+
+    // Whether the text after b[0..k) begins a line: the last byte before
+    // it that is no CR is a line feed, or there is none and the piece
+    // itself began a line.
+    bool line_after(const char* b, std::size_t k) const {
+        while (k > 0 && b[k - 1] == '\r') --k;
+        return k == 0 ? at_start_ : b[k - 1] == '\n';
     }
 
     // Plain text up to the next line that begins with "%".
@@ -83,7 +108,7 @@ class Lines {
             const void* r = std::memchr(b + q, '%', avail - q);
             if (!r) break;
             std::size_t k = static_cast<std::size_t>(static_cast<const char*>(r) - b);
-            if (k > 0 && b[k - 1] == '\n') {
+            if (k > 0 && line_after(b, k)) {
                 p = Piece{std::string_view(b, k), true, false, false};
                 pos_ += k;
                 at_start_ = true;
@@ -93,23 +118,32 @@ class Lines {
         }
         p = Piece{std::string_view(b, avail), true, false, false};
         pos_ += avail;
-        at_start_ = b[avail - 1] == '\n';
+        at_start_ = line_after(b, avail);
         return true;
     }
 
+    // A piece of a "%" line, its CRs dropped.
     bool take(Piece& p, std::size_t n, bool ends) {
-        p = Piece{std::string_view(buf_.get() + pos_, n), false, at_start_, ends};
+        const char* b = buf_.get() + pos_;
+        char* t = text_.get();
+        std::size_t m = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            t[m] = b[i];
+            m += b[i] != '\r';
+        }
+        p = Piece{std::string_view(t, m), false, at_start_, ends};
         pos_ += n;
         at_start_ = ends;
         return true;
     }
 
     plat::Reader& in_;
-    std::unique_ptr<char[]> buf_;
+    std::unique_ptr<char[]> buf_;   // the window, as the file stores it
+    std::unique_ptr<char[]> text_;  // the piece of a "%" line, without CRs
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     bool ended_ = false;
-    bool at_start_ = true;  // the next byte begins a line
+    bool at_start_ = true;  // the next byte that is no CR begins a line
     bool marked_ = false;   // the current line begins with "%"
 };
 
@@ -162,7 +196,7 @@ void secondpass(Lines& lines, plat::Writer& out, const std::string& bboxstr) {
     Piece p;
     while (lines.next(p)) {
         if (p.plain) {
-            out.str(p.text);
+            out.transcribe(p.text);
             continue;
         }
         if (p.first && p.last) {

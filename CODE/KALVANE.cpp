@@ -181,7 +181,8 @@ int epsout = 0;     // 1: EPS, with the bounding box in the header
 rect bbox;
 
 plat::Reader in;
-plat::Writer out;
+plat::Writer out;  // the page, in text mode: every line ends in CR LF
+constexpr plat::Mode pagemode = plat::Mode::text;
 
 std::uint16_t xcord = 0, ycord = 0;  // the last move or draw position
 unsigned char currlt = 0, currsp = 0;
@@ -276,7 +277,8 @@ void setspeed(unsigned char sp) { currsp = sp; }
     // 39 digits, 6 decimals and a sign) and a break.
     constexpr std::ptrdiff_t most = 128;
     constexpr std::ptrdiff_t longest = 5;  // bytes of the longest record
-    const plat::Writer::Snip m = out.snip(" m\n"), l = out.snip(" l\n"), s = out.snip("s\n");
+    constexpr plat::Writer::Snip m = plat::Writer::snip(" m\n", pagemode), l = plat::Writer::snip(" l\n", pagemode),
+                                 s = plat::Writer::snip("s\n", pagemode);
     const unsigned char* ip = in.ahead();
     const unsigned char* const iend = ip + in.buffered();
     char* op = out.reserve(most);
@@ -500,7 +502,7 @@ int main(int argc, char** argv) {
         con.str(" file not found.\n\n");
         plat::quit(failed);
     }
-    if (!out.create(postf, plat::Mode::text)) {
+    if (!out.create(postf, pagemode)) {
         plat::upcase(postf);
         con.str("\nBOOM! Error creating file ");
         con.str(postf);

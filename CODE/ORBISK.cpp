@@ -7,6 +7,7 @@
 // record loop, which draws through the page writer and sets colours through
 // the colour table; trailer; both files closed; the final report.
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -36,6 +37,7 @@ std::string postf;   // the page's name as shown: base name, ".EPS" or ".PS", up
 
 plat::Reader in;   // the slide, binary
 plat::Writer out;  // the page, binary: every line ends in a lone line feed
+constexpr plat::Mode pagemode = plat::Mode::binary;
 
 // Left by readheader.
 std::uint16_t highx = 0, highy = 0;  // the largest coordinates of the slide's screen
@@ -58,6 +60,7 @@ void breakpath(std::uint16_t x, std::uint16_t y);
 void fillvertex(std::int16_t x, std::int16_t y, int infill);
 void endslide();
 void swap_pen(std::int16_t color);
+const std::string& colourline(int n);
 void help();
 
 // ================================================================ the slide reader
@@ -137,14 +140,27 @@ bool cut() {
     return false;
 }
 
-// The record loop: decodes records into page lines until the end record.
-// False when the slide ends before it.
-[[gnu::noinline, gnu::hot]] bool readrecords() {
+// What the record loop keeps from one record to the next.
+struct walk {
     std::uint16_t savex = 0, savey = 0;  // the saved last point
     int infill = 0;                      // 1 while a filled polygon is open
     int colorset = 0;                    // 1 once a colour has been set
     std::uint64_t nrec = 0;              // records read, every kind counted
+};
+
+template <bool High>
+void fastrecords(walk& w);
+
+// The record loop: decodes records into page lines until the end record.
+// False when the slide ends before it.
+[[gnu::noinline, gnu::hot]] bool readrecords() {
+    walk w;
+    auto& [savex, savey, infill, colorset, nrec] = w;
     for (;;) {
+        if (highfirst)
+            fastrecords<true>(w);
+        else
+            fastrecords<false>(w);
         const unsigned char* r = in.take(2);
         if (!r) return cut();
         const std::uint16_t recword = word(r);
@@ -401,6 +417,155 @@ void fillvertex(std::int16_t x, std::int16_t y, int infill) {
     freshpath = 1;
 }
 
+// ================================================================ the fast way
+
+// The page writer's lines, formatted at p; each returns the end.
+using Snip = plat::Writer::Snip;
+
+// "%d %d" and a snip, for polygon corners.
+[[gnu::always_inline]] inline char* signedpair(char* p, std::int16_t x, std::int16_t y, const Snip& op) {
+    auto number = [](char* q, std::int16_t v) {
+        if (v < 0) *q++ = '-';
+        return plat::Writer::number(q, static_cast<std::uint32_t>(v < 0 ? -v : v));
+    };
+    p = number(p, x);
+    *p++ = ' ';
+    return plat::Writer::at(number(p, y), op);
+}
+
+template <bool High>
+inline std::uint16_t wordof(const unsigned char* p) {
+    return static_cast<std::uint16_t>(High ? p[0] << 8 | p[1] : p[1] << 8 | p[0]);
+}
+
+// The records that lie whole in what was read ahead, decoded and formatted
+// straight into the page's buffer, up to one that takes more: the end
+// record, an unknown code, or one that still has to be read. Does what the
+// record loop and the page writer do, record for record.
+template <bool High>
+[[gnu::always_inline]] inline void fastrecords(walk& w) {
+    // The page text of one record, at most: a colour's line and a break.
+    constexpr std::ptrdiff_t most = 128;
+    constexpr std::ptrdiff_t longest = 8;  // bytes of the longest record
+    constexpr Snip m = plat::Writer::snip(moveto, pagemode), l = plat::Writer::snip(lineto, pagemode),
+                   s = plat::Writer::snip("s\n", pagemode), f = plat::Writer::snip("f\n", pagemode);
+    const unsigned char* ip = in.ahead();
+    const unsigned char* const iend = ip + in.buffered();
+    char* op = out.reserve(most);
+    std::uint16_t savex = w.savex, savey = w.savey, lx = lastx, ly = lasty;
+    int infill = w.infill, colorset = w.colorset, fresh = freshpath, fills = fillstate;
+    bool point = havepoint;
+    const bool colour = fullcolor == 1;
+
+    // drawvector and breakpath, as the page writer has them.
+    auto vector = [&](std::uint16_t x0, std::uint16_t y0, std::uint16_t x1, std::uint16_t y1) {
+        if (x0 != lx || y0 != ly || fresh != 0) op = plat::Writer::at(op, x0, y0, m);
+        op = plat::Writer::at(op, x1, y1, l);
+        lx = x1;
+        ly = y1;
+        fresh = 0;
+        point = true;
+    };
+    auto brk = [&](std::uint16_t x, std::uint16_t y) {
+        op = plat::Writer::at(op, s);
+        op = plat::Writer::at(op, x, y, m);
+        fresh = 1;
+        point = true;
+    };
+
+    for (;;) {
+        // Records come in runs that surely lie whole in the input, fit the
+        // page's buffer, and end where the next one shows progress or may
+        // break the path.
+        const std::uint64_t n = w.nrec;
+        const auto upto = static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(32 - n % 32, 150 - n % 150));
+        if (out.limit() - op < most * upto) {
+            out.commit(op);
+            op = out.reserve(most * upto);
+        }
+        if (iend - ip < longest * upto) break;
+        std::ptrdiff_t k = 0;
+        while (k < upto) {
+            const std::uint16_t recword = wordof<High>(ip);
+            const unsigned rectype = recword >> 8;
+            const int lowbyte = recword & 0xFF;
+            if (rectype < 0x80) {
+                const std::uint16_t y0 = wordof<High>(ip + 2);
+                vector(recword, y0, wordof<High>(ip + 4), wordof<High>(ip + 6));
+                savex = recword;
+                savey = y0;
+                ip += 8;
+            } else if (rectype == 0xFD) {
+                const auto x = static_cast<std::int16_t>(wordof<High>(ip + 2));
+                const auto y = static_cast<std::int16_t>(wordof<High>(ip + 4));
+                ip += 6;
+                if (y < 0) {
+                    infill ^= 1;
+                    if (infill == 1) {
+                        fills = 1;
+                    } else {
+                        fills = 0;
+                        op = plat::Writer::at(op, f);
+                        point = false;
+                    }
+                } else if (fills == 1) {
+                    op = plat::Writer::at(op, s);
+                    op = signedpair(op, x, y, m);
+                    fills = 2;
+                    point = true;
+                } else {
+                    op = signedpair(op, x, y, fills == 0 && !point ? m : l);
+                    point = true;
+                }
+                fresh = 1;
+            } else if (rectype == 0xFE) {
+                const std::uint16_t x2 = plus(savex, lowbyte), y2 = plus(savey, ip[2]);
+                vector(savex, savey, x2, y2);
+                savex = x2;
+                savey = y2;
+                ip += 3;
+            } else if (rectype == 0xFB) {
+                const std::uint16_t x1 = plus(savex, lowbyte), y1 = plus(savey, ip[2]);
+                vector(x1, y1, plus(savex, ip[3]), plus(savey, ip[4]));
+                savex = x1;
+                savey = y1;
+                ip += 5;
+            } else if (rectype == 0xFF) {
+                ip += 2;
+                if (colour) {
+                    if (colorset == 1) brk(savex, savey);
+                    const std::string& t = colourline(lowbyte);
+                    std::memcpy(op, t.data(), t.size());
+                    op += t.size();
+                    colorset = 1;
+                }
+            } else {
+                break;
+            }
+            ++k;
+        }
+        w.nrec += static_cast<std::uint64_t>(k);
+        if (k < upto) break;  // a record for the ordinary way
+        if (w.nrec % 32 == 0) {
+            con.str("\rProcessing vector ");
+            con.u(w.nrec);
+            con.pace();
+        }
+        if (w.nrec % 150 == 0 && infill == 0) brk(savex, savey);
+    }
+    in.skip_to(ip);
+    out.commit(op);
+    w.savex = savex;
+    w.savey = savey;
+    w.infill = infill;
+    w.colorset = colorset;
+    lastx = lx;
+    lasty = ly;
+    freshpath = fresh;
+    fillstate = fills;
+    havepoint = point;
+}
+
 // The trailer.
 void endslide() {
     out.str("s\n");
@@ -412,14 +577,10 @@ void endslide() {
 
 const float brightness[5] = {1.0f, 0.65f, 0.5f, 0.3f, 0.15f};
 
-// Writes the setrgbcolor line of a colour number.
-void swap_pen(std::int16_t color) {
-    const int n = color & 0xFF;
+// The setrgbcolor line of a colour number (0 to 255).
+std::string rgbline(int n) {
     float red = 0, green = 0, blue = 0;
-    if (n >= 250 || n == 0 || (n >= 7 && n <= 9)) {
-        out.str("0 0 0 setrgbcolor\n");
-        return;
-    }
+    if (n >= 250 || n == 0 || (n >= 7 && n <= 9)) return "0 0 0 setrgbcolor\n";
     if (n <= 6) {
         static const unsigned char primaries[7][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
                                                       {0, 1, 1}, {0, 0, 1}, {1, 0, 1}};
@@ -459,13 +620,22 @@ void swap_pen(std::int16_t color) {
                 red = v, green = p, blue = q;
         }
     }
-    out.fixed(red, 6);
-    out.put(' ');
-    out.fixed(green, 6);
-    out.put(' ');
-    out.fixed(blue, 6);
-    out.str(" setrgbcolor\n");
+    return plat::fixed_text(red, 6) + ' ' + plat::fixed_text(green, 6) + ' ' + plat::fixed_text(blue, 6) +
+           " setrgbcolor\n";
 }
+
+// Each colour's line as the page stores it, made when first used: a slide
+// sets colours often.
+std::string colourlines[256];
+
+const std::string& colourline(int n) {
+    std::string& line = colourlines[n];
+    if (line.empty()) line = out.ready(rgbline(n));
+    return line;
+}
+
+// Writes the setrgbcolor line of a colour number.
+void swap_pen(std::int16_t color) { out.raw(colourline(color & 0xFF)); }
 
 // ================================================================ the command line
 
@@ -552,7 +722,7 @@ int main(int argc, char** argv) {
         }
         outname = postf;
     }
-    if (!out.create(outname, plat::Mode::binary)) {
+    if (!out.create(outname, pagemode)) {
         con.str("\nError opening plot file ");
         con.str(postf);
         con.str(" .\n");

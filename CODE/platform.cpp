@@ -160,6 +160,59 @@ void Writer::raw(std::string_view s) {
     }
 }
 
+namespace {
+
+// The length of the longest run from p (up to e) in which every CR comes
+// right before a line feed and every line feed right after a CR: such a
+// run, read in text mode and written in text mode, comes out as it went in.
+std::size_t unchanged(const char* p, const char* e) {
+    const char* q = p;
+    if (q < e && *q == '\n') return 0;  // its CR, if any, is not in the run
+    // Sixteen bytes at a time, each compared with the one after it.
+    using block = char __attribute__((vector_size(16)));
+    while (e - q > 16) {
+        block v, w;
+        std::memcpy(&v, q, 16);
+        std::memcpy(&w, q + 1, 16);
+        block bad = (v == '\r') ^ (w == '\n');
+        std::uint64_t h[2];
+        std::memcpy(h, &bad, 16);
+        if ((h[0] | h[1]) != 0) break;
+        q += 16;
+    }
+    // A CR that ended the last block has its line feed next.
+    if (q > p && q[-1] == '\r') ++q;
+    for (; q < e; ++q) {
+        if (*q == '\r') {
+            if (e - q < 2 || q[1] != '\n') break;
+            ++q;  // and its line feed
+        } else if (*q == '\n') {
+            break;
+        }
+    }
+    return static_cast<std::size_t>(q - p);
+}
+
+}  // namespace
+
+void Writer::transcribe(std::string_view stored) {
+    const char* p = stored.data();
+    const char* const e = p + stored.size();
+    while (p < e) {
+        if (text_) {
+            std::size_t n = unchanged(p, e);
+            if (n > 0) {
+                raw(std::string_view(p, n));
+                p += n;
+                continue;
+            }
+        }
+        // One byte the ordinary way.
+        if (*p != '\r') put(*p);
+        ++p;
+    }
+}
+
 void Writer::write_out(const char* p, std::size_t n) {
     if (!bad_ && n > 0 && !write_all(fd_, p, n)) bad_ = true;
 }
@@ -318,6 +371,27 @@ std::size_t Reader::read(void* dst, std::size_t n) {
         std::memcpy(d + got, buf_.get() + pos_, k);
         pos_ += k;
         got += k;
+    }
+    return got;
+}
+
+std::size_t Reader::read_stored(void* dst, std::size_t n) {
+    auto* d = static_cast<unsigned char*>(dst);
+    std::size_t got = 0;
+    while (got < n) {
+        if (pos_ == len_ && !fill()) break;
+        const unsigned char* b = buf_.get() + pos_;
+        std::size_t k = std::min(n - got, len_ - pos_);
+        const void* z = text_ ? std::memchr(b, 0x1A, k) : nullptr;
+        std::size_t m = z ? static_cast<std::size_t>(static_cast<const unsigned char*>(z) - b) : k;
+        std::memcpy(d + got, b, m);
+        got += m;
+        pos_ += m;
+        if (z) {
+            ended_ = true;
+            pos_ = len_;
+            break;
+        }
     }
     return got;
 }

@@ -89,6 +89,10 @@ class Writer {
     std::string ready(std::string_view s) const;
     // Bytes stored as they are, made ready before.
     void raw(std::string_view s);
+    // Text as a text-mode file stores it (see Reader::read_stored), stored
+    // as this stream stores that text: without its CRs, and in text mode
+    // with each line feed as CR LF.
+    void transcribe(std::string_view stored);
 
     // Direct formatting, for record loops: room for n bytes (n at most half
     // the capacity) from the pointer returned up to limit(); what was
@@ -107,9 +111,12 @@ class Writer {
         char bytes[8];
         unsigned size;
     };
-    Snip snip(std::string_view s) const {
+    static constexpr Snip snip(std::string_view s, Mode mode) {
         Snip t{};
-        t.size = static_cast<unsigned>(text(t.bytes, s.substr(0, 4), text_) - t.bytes);
+        for (char c : s.substr(0, 4)) {
+            if (c == '\n' && mode == Mode::text) t.bytes[t.size++] = '\r';
+            t.bytes[t.size++] = c;
+        }
         return t;
     }
     // Stores at p; each writes at most 8 bytes past its end, and returns it.
@@ -117,6 +124,8 @@ class Writer {
         std::memcpy(p, t.bytes, 8);
         return p + t.size;
     }
+    // "%u".
+    [[gnu::always_inline]] static char* number(char* p, std::uint64_t v) { return digits(p, v); }
     // "%u %u" and a snip.
     [[gnu::always_inline]] static char* at(char* p, std::uint32_t x, std::uint32_t y, const Snip& t) {
         p = digits(p, x);
@@ -262,6 +271,10 @@ class Reader {
     }
     // Reads up to n bytes; fewer only at the end of the input.
     std::size_t read(void* dst, std::size_t n);
+    // Text mode: reads up to n bytes as the file stores them, CRs and all,
+    // for a reader that drops the CRs itself; a Ctrl-Z still ends the
+    // input. Fewer only at the end of the input.
+    std::size_t read_stored(void* dst, std::size_t n);
     // The next n bytes (n at most 16), taken; null when the input ends
     // before n bytes (what there was is taken too).
     [[gnu::always_inline]] const unsigned char* take(std::size_t n) {

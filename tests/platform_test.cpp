@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -68,6 +70,55 @@ TEST(Formatting, TextModeStoresCrLf) {
     EXPECT_EQ(std::string(buf, 8), "x\r\ny\r\n\r\n");
     close(fd);
     unlink(name);
+}
+
+// Text copied as stored, in pieces cut anywhere, must come out as a
+// text-mode read and write of it would have it: every CR dropped, and in
+// text mode every line feed as CR LF. CR LF runs are copied whole, so the
+// cases put a stray CR or line feed at every place in and around them.
+TEST(Formatting, TranscribedTextLosesItsCrs) {
+    std::vector<std::string> cases;
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int n = 0; n < 400; ++n) {
+        std::string t;
+        for (int len = static_cast<int>(next() % 60); len > 0; --len) t.push_back("ab\r\n\r\n%"[next() % 7]);
+        cases.push_back(t);
+    }
+    std::string lines;
+    for (int i = 0; i < 30; ++i) lines += "12 34 l\r\n";
+    for (std::size_t at = 0; at < 48; ++at) {
+        for (const char* stray : {"\r", "\n", "\r\r", "x"})
+            cases.push_back(lines.substr(0, at) + stray + lines.substr(at));
+    }
+    for (const std::string& t : cases) {
+        for (plat::Mode mode : {plat::Mode::text, plat::Mode::binary}) {
+            std::string want;
+            for (char c : t) {
+                if (c == '\r') continue;
+                if (c == '\n' && mode == plat::Mode::text) want.push_back('\r');
+                want.push_back(c);
+            }
+            // Cut into three pieces at places that depend on the case.
+            const std::size_t a = t.empty() ? 0 : next() % (t.size() + 1);
+            const std::size_t b = a + (t.size() == a ? 0 : next() % (t.size() - a + 1));
+            char name[] = "/tmp/plat-test-XXXXXX";
+            int fd = mkstemp(name);
+            {
+                plat::Writer w;
+                w.attach(fd, mode);
+                w.transcribe(std::string_view(t).substr(0, a));
+                w.transcribe(std::string_view(t).substr(a, b - a));
+                w.transcribe(std::string_view(t).substr(b));
+                w.close();
+            }
+            std::string got(want.size() + 16, '\0');
+            got.resize(static_cast<std::size_t>(pread(fd, got.data(), got.size(), 0)));
+            close(fd);
+            unlink(name);
+            EXPECT_EQ(got, want) << testing::PrintToString(t) << " cut at " << a << ", " << b;
+        }
+    }
 }
 
 TEST(Reading, TextModeDropsCrAndEndsAtCtrlZ) {
