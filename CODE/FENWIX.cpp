@@ -40,10 +40,7 @@ class Lines {
  public:
     static constexpr std::size_t size = std::size_t{1} << 18;
 
-    explicit Lines(plat::Reader& in)
-        : in_(in),
-          buf_(std::make_unique_for_overwrite<char[]>(size)),
-          text_(std::make_unique_for_overwrite<char[]>(size)) {}
+    explicit Lines(plat::Reader& in) : in_(in), buf_(plat::buffer<char>(size)), text_(plat::buffer<char>(size)) {}
 
     // After the input was rewound.
     void restart() {
@@ -138,8 +135,8 @@ class Lines {
     }
 
     plat::Reader& in_;
-    std::unique_ptr<char[]> buf_;   // the window, as the file stores it
-    std::unique_ptr<char[]> text_;  // the piece of a "%" line, without CRs
+    plat::Buffer<char> buf_;   // the window, as the file stores it
+    plat::Buffer<char> text_;  // the piece of a "%" line, without CRs
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     bool ended_ = false;

@@ -104,7 +104,7 @@ bool Writer::create(const std::string& name, Mode mode) {
 }
 
 void Writer::attach(int fd, Mode mode) {
-    if (!buf_) buf_ = std::make_unique_for_overwrite<char[]>(capacity);
+    if (!buf_) buf_ = buffer<char>(capacity);
     fd_ = fd;
     owned_ = false;
     text_ = mode == Mode::text;
@@ -225,7 +225,7 @@ void Writer::spill() {
     if (owned_) {
         try {
             if (!behind_) {
-                spare_ = std::make_unique_for_overwrite<char[]>(capacity);
+                spare_ = buffer<char>(capacity);
                 behind_ = std::make_unique<Behind>(fd_);
             } else if (!behind_->idle()) {
                 bad_ = true;
@@ -298,7 +298,7 @@ bool Reader::open(const std::string& name, Mode mode) {
 }
 
 void Reader::attach(int fd, Mode mode) {
-    if (!buf_) buf_ = std::make_unique_for_overwrite<unsigned char[]>(capacity);
+    if (!buf_) buf_ = buffer<unsigned char>(capacity);
     fd_ = fd;
     owned_ = false;
     text_ = mode == Mode::text;

@@ -9,12 +9,28 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
 namespace plat {
+
+// A large buffer, aligned to a page: the kernel copies into one much faster
+// than into one that lies off the alignment of a cache line.
+struct Unbuffer {
+    void operator()(void* p) const { std::free(p); }
+};
+template <class T>
+using Buffer = std::unique_ptr<T[], Unbuffer>;
+template <class T>
+Buffer<T> buffer(std::size_t n) {
+    void* p = std::aligned_alloc(4096, (n * sizeof(T) + 4095) / 4096 * 4096);
+    if (!p) throw std::bad_alloc();
+    return Buffer<T>(static_cast<T*>(p));
+}
 
 // Text mode: every "\n" written is stored as CR LF; on reading, every CR is
 // dropped and a Ctrl-Z byte ends the input. Binary mode: bytes pass unchanged.
@@ -221,9 +237,9 @@ class Writer {
         "8081828384858687888990919293949596979899";
 
     struct Behind;
-    std::unique_ptr<char[]> buf_;
+    Buffer<char> buf_;
     std::size_t len_ = 0;
-    std::unique_ptr<char[]> spare_;  // the buffer being written behind
+    Buffer<char> spare_;  // the buffer being written behind
     std::unique_ptr<Behind> behind_;
     int fd_ = -1;
     bool owned_ = false;
@@ -302,7 +318,7 @@ class Reader {
     bool fill();
 
     unsigned char scratch_[16];
-    std::unique_ptr<unsigned char[]> buf_;
+    Buffer<unsigned char> buf_;
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     int fd_ = -1;
