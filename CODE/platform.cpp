@@ -379,6 +379,24 @@ std::size_t Reader::read_stored(void* dst, std::size_t n) {
     auto* d = static_cast<unsigned char*>(dst);
     std::size_t got = 0;
     while (got < n) {
+        if (pos_ == len_ && n - got >= capacity / 2) {
+            // Nothing read ahead and much wanted: read straight into place.
+            if (ended_ || fd_ < 0) break;
+            ssize_t k = ::read(fd_, d + got, n - got);
+            if (k < 0 && errno == EINTR) continue;
+            if (k <= 0) {
+                ended_ = true;
+                break;
+            }
+            const void* z = text_ ? std::memchr(d + got, 0x1A, static_cast<std::size_t>(k)) : nullptr;
+            if (z) {
+                got = static_cast<std::size_t>(static_cast<const unsigned char*>(z) - d);
+                ended_ = true;
+                break;
+            }
+            got += static_cast<std::size_t>(k);
+            continue;
+        }
         if (pos_ == len_ && !fill()) break;
         const unsigned char* b = buf_.get() + pos_;
         std::size_t k = std::min(n - got, len_ - pos_);
