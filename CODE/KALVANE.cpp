@@ -280,7 +280,7 @@ void setspeed(unsigned char sp) { currsp = sp; }
     constexpr plat::Writer::Snip m = plat::Writer::snip(" m\n", pagemode), l = plat::Writer::snip(" l\n", pagemode),
                                  s = plat::Writer::snip("s\n", pagemode);
     const unsigned char* ip = in.ahead();
-    const unsigned char* const iend = ip + in.buffered();
+    const unsigned char* iend = ip + in.buffered();
     char* op = out.reserve(most);
     std::uint16_t x = xcord, y = ycord;
     bool point = havepoint;
@@ -295,7 +295,14 @@ void setspeed(unsigned char sp) { currsp = sp; }
             out.commit(op);
             op = out.reserve(most * upto);
         }
-        if (iend - ip < longest * upto) break;
+        if (iend - ip < longest * upto) {
+            // Read on, keeping what is left.
+            in.skip_to(ip);
+            in.ensure(static_cast<std::size_t>(longest * upto));
+            ip = in.ahead();
+            iend = ip + in.buffered();
+            if (iend - ip < longest * upto) break;
+        }
         std::ptrdiff_t k = 0;
         while (k < upto) {
             const unsigned code = *ip;

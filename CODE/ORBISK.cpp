@@ -60,7 +60,7 @@ void breakpath(std::uint16_t x, std::uint16_t y);
 void fillvertex(std::int16_t x, std::int16_t y, int infill);
 void endslide();
 void swap_pen(std::int16_t color);
-const std::string& colourline(int n);
+void makecolourlines();
 void help();
 
 // ================================================================ the slide reader
@@ -417,6 +417,14 @@ void fillvertex(std::int16_t x, std::int16_t y, int infill) {
     freshpath = 1;
 }
 
+// Each colour's line as the page stores it, made once for colour output: a
+// slide sets colours often. The longest line has 39 bytes.
+struct colourtext {
+    char text[48];
+    std::uint32_t size;
+};
+colourtext colourlines[256];
+
 // ================================================================ the fast way
 
 // The page writer's lines, formatted at p; each returns the end.
@@ -450,7 +458,7 @@ template <bool High>
     constexpr Snip m = plat::Writer::snip(moveto, pagemode), l = plat::Writer::snip(lineto, pagemode),
                    s = plat::Writer::snip("s\n", pagemode), f = plat::Writer::snip("f\n", pagemode);
     const unsigned char* ip = in.ahead();
-    const unsigned char* const iend = ip + in.buffered();
+    const unsigned char* iend = ip + in.buffered();
     char* op = out.reserve(most);
     std::uint16_t savex = w.savex, savey = w.savey, lx = lastx, ly = lasty;
     int infill = w.infill, colorset = w.colorset, fresh = freshpath, fills = fillstate;
@@ -483,7 +491,14 @@ template <bool High>
             out.commit(op);
             op = out.reserve(most * upto);
         }
-        if (iend - ip < longest * upto) break;
+        if (iend - ip < longest * upto) {
+            // Read on, keeping what is left.
+            in.skip_to(ip);
+            in.ensure(static_cast<std::size_t>(longest * upto));
+            ip = in.ahead();
+            iend = ip + in.buffered();
+            if (iend - ip < longest * upto) break;
+        }
         std::ptrdiff_t k = 0;
         while (k < upto) {
             const std::uint16_t recword = wordof<High>(ip);
@@ -534,9 +549,9 @@ template <bool High>
                 ip += 2;
                 if (colour) {
                     if (colorset == 1) brk(savex, savey);
-                    const std::string& t = colourline(lowbyte);
-                    std::memcpy(op, t.data(), t.size());
-                    op += t.size();
+                    const colourtext& c = colourlines[lowbyte];
+                    std::memcpy(op, c.text, sizeof c.text);
+                    op += c.size;
                     colorset = 1;
                 }
             } else {
@@ -624,18 +639,20 @@ std::string rgbline(int n) {
            " setrgbcolor\n";
 }
 
-// Each colour's line as the page stores it, made when first used: a slide
-// sets colours often.
-std::string colourlines[256];
-
-const std::string& colourline(int n) {
-    std::string& line = colourlines[n];
-    if (line.empty()) line = out.ready(rgbline(n));
-    return line;
+void makecolourlines() {
+    for (int n = 0; n < 256; ++n) {
+        const std::string t = out.ready(rgbline(n));
+        colourtext& c = colourlines[n];
+        c.size = static_cast<std::uint32_t>(std::min(t.size(), sizeof c.text));
+        std::memcpy(c.text, t.data(), c.size);
+    }
 }
 
 // Writes the setrgbcolor line of a colour number.
-void swap_pen(std::int16_t color) { out.raw(colourline(color & 0xFF)); }
+void swap_pen(std::int16_t color) {
+    const colourtext& c = colourlines[color & 0xFF];
+    out.raw(std::string_view(c.text, c.size));
+}
 
 // ================================================================ the command line
 
@@ -733,6 +750,7 @@ int main(int argc, char** argv) {
     const scales sc = fitpage(highx, highy, oldformat, aspect, oldaspect, landscape);
     beginslide(sc.xscale, sc.yscale);
     drawframe();
+    if (fullcolor == 1) makecolourlines();
     const bool ended = readrecords();
     endslide();
     in.close();

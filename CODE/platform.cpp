@@ -298,7 +298,7 @@ bool Reader::open(const std::string& name, Mode mode) {
 }
 
 void Reader::attach(int fd, Mode mode) {
-    if (!buf_) buf_ = buffer<unsigned char>(capacity);
+    if (!buf_) buf_ = buffer<unsigned char>(headroom + capacity);
     fd_ = fd;
     owned_ = false;
     text_ = mode == Mode::text;
@@ -306,18 +306,37 @@ void Reader::attach(int fd, Mode mode) {
     pos_ = len_ = 0;
 }
 
+std::size_t Reader::ensure(std::size_t n) {
+    if (len_ - pos_ >= n || ended_ || fd_ < 0) return len_ - pos_;
+    // What is left goes just before the page the next read fills.
+    const std::size_t left = len_ - pos_;
+    std::memmove(buf_.get() + headroom - left, buf_.get() + pos_, left);
+    pos_ = headroom - left;
+    len_ = headroom;
+    while (len_ - pos_ < n) {
+        ssize_t k = ::read(fd_, buf_.get() + len_, headroom + capacity - len_);
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) {
+            ended_ = true;
+            break;
+        }
+        len_ += static_cast<std::size_t>(k);
+    }
+    return len_ - pos_;
+}
+
 bool Reader::fill() {
     if (ended_ || fd_ < 0) return false;
     for (;;) {
-        ssize_t n = ::read(fd_, buf_.get(), capacity);
+        ssize_t n = ::read(fd_, buf_.get() + headroom, capacity);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             ended_ = true;
             pos_ = len_ = 0;
             return false;
         }
-        pos_ = 0;
-        len_ = static_cast<std::size_t>(n);
+        pos_ = headroom;
+        len_ = headroom + static_cast<std::size_t>(n);
         return true;
     }
 }

@@ -310,6 +310,9 @@ class Reader {
     const unsigned char* ahead() const { return buf_.get() + pos_; }
     std::size_t buffered() const { return len_ - pos_; }
     void skip_to(const unsigned char* p) { pos_ = static_cast<std::size_t>(p - buf_.get()); }
+    // Binary mode: reads on until at least n bytes (n at most 4096) are read
+    // ahead, unless the input ends first; the number read ahead.
+    std::size_t ensure(std::size_t n);
     // Back to the first byte of the file.
     bool rewind();
     void close();
@@ -317,6 +320,9 @@ class Reader {
  private:
     bool fill();
 
+    // Room before the read-ahead for what is left of the last: ensure()
+    // moves it there, and each read still fills whole pages.
+    static constexpr std::size_t headroom = 4096;
     unsigned char scratch_[16];
     Buffer<unsigned char> buf_;
     std::size_t pos_ = 0;
