@@ -14,6 +14,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace plat {
 
@@ -35,19 +36,27 @@ bool write_all(int fd, const char* p, std::size_t n) {
 
 }  // namespace
 
-// The thread that writes a full buffer while the stream fills the other.
+// The thread that writes full buffers while the stream fills the next. A
+// few buffers go round, so that neither side waits for the other at every
+// turn.
 struct Writer::Behind {
+    static constexpr std::size_t ring = 4;  // buffers, the one being filled among them
     std::mutex m;
     std::condition_variable cv;
-    const char* data = nullptr;
-    std::size_t len = 0;
-    bool busy = false;  // a buffer is handed over and not yet written
+    Buffer<char> full[ring];  // handed over, in order, from head to tail
+    std::size_t length[ring] = {};
+    std::size_t head = 0, tail = 0;
+    std::vector<Buffer<char>> spare;  // written, to be filled again
     bool stop = false;
     bool bad = false;  // a write failed
     int fd;
     std::thread worker;
 
-    explicit Behind(int f) : fd(f), worker([this] { run(); }) {}
+    Behind(int f, std::size_t size) : fd(f) {
+        spare.reserve(ring);
+        for (std::size_t i = 1; i < ring; ++i) spare.push_back(buffer<char>(size));
+        worker = std::thread([this] { run(); });
+    }
     ~Behind() {
         {
             std::lock_guard<std::mutex> lock(m);
@@ -62,33 +71,41 @@ struct Writer::Behind {
     void run() {
         std::unique_lock<std::mutex> lock(m);
         for (;;) {
-            cv.wait(lock, [this] { return busy || stop; });
-            if (!busy) return;
-            const char* p = data;
-            std::size_t n = len;
+            cv.wait(lock, [this] { return head < tail || stop; });
+            if (head == tail) return;
+            Buffer<char> b = std::move(full[head % ring]);
+            const std::size_t n = length[head % ring];
             lock.unlock();
-            bool ok = write_all(fd, p, n);
+            const bool ok = bad || write_all(fd, b.get(), n);
             lock.lock();
             if (!ok) bad = true;
-            busy = false;
+            ++head;
+            spare.push_back(std::move(b));
             cv.notify_all();
         }
     }
-    // Waits until the buffer handed over is written; true when every
+    // Waits until every buffer handed over is written; true when every
     // write so far succeeded.
     bool idle() {
         std::unique_lock<std::mutex> lock(m);
-        cv.wait(lock, [this] { return !busy; });
+        cv.wait(lock, [this] { return head == tail; });
         return !bad;
     }
-    void hand(const char* p, std::size_t n) {
-        {
-            std::lock_guard<std::mutex> lock(m);
-            data = p;
-            len = n;
-            busy = true;
-        }
+    // Hands over n bytes of b; returns a buffer to fill next.
+    Buffer<char> hand(Buffer<char> b, std::size_t n) {
+        std::unique_lock<std::mutex> lock(m);
+        full[tail % ring] = std::move(b);
+        length[tail % ring] = n;
+        ++tail;
         cv.notify_all();
+        cv.wait(lock, [this] { return !spare.empty(); });
+        Buffer<char> next = std::move(spare.back());
+        spare.pop_back();
+        return next;
+    }
+    bool failed() {
+        std::lock_guard<std::mutex> lock(m);
+        return bad;
     }
 };
 
@@ -225,15 +242,13 @@ void Writer::spill() {
     if (owned_) {
         try {
             if (!behind_) {
-                spare_ = buffer<char>(capacity);
-                behind_ = std::make_unique<Behind>(fd_);
-            } else if (!behind_->idle()) {
+                behind_ = std::make_unique<Behind>(fd_, capacity);
+            } else if (behind_->failed()) {
                 bad_ = true;
                 len_ = 0;
                 return;
             }
-            buf_.swap(spare_);
-            behind_->hand(spare_.get(), len_);
+            buf_ = behind_->hand(std::move(buf_), len_);
             len_ = 0;
             return;
         } catch (const std::exception&) {

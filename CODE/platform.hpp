@@ -239,7 +239,6 @@ class Writer {
     struct Behind;
     Buffer<char> buf_;
     std::size_t len_ = 0;
-    Buffer<char> spare_;  // the buffer being written behind
     std::unique_ptr<Behind> behind_;
     int fd_ = -1;
     bool owned_ = false;
