@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -298,6 +299,77 @@ bool Writer::close() {
 
 Reader::~Reader() { close(); }
 
+// The thread that reads a large file ahead, a few buffers at a time, while
+// the stream takes what was read before. It reads at offsets of its own, so
+// the file's own position stays where it was.
+struct Reader::Ahead {
+    static constexpr std::size_t ring = 3;
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<std::pair<Buffer<unsigned char>, std::size_t>> queue;  // read, in order
+    std::vector<Buffer<unsigned char>> spare;
+    bool ended = false;  // the thread read the end, or failed
+    bool stop = false;
+    int fd;
+    off_t offset;
+    std::thread worker;
+
+    Ahead(int f, off_t from) : fd(f), offset(from) {
+        for (std::size_t i = 0; i < ring; ++i) spare.push_back(buffer<unsigned char>(headroom + capacity));
+        worker = std::thread([this] { run(); });
+    }
+    ~Ahead() {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            stop = true;
+        }
+        cv.notify_all();
+        worker.join();
+    }
+    Ahead(const Ahead&) = delete;
+    Ahead& operator=(const Ahead&) = delete;
+
+    void run() {
+        std::unique_lock<std::mutex> lock(m);
+        for (;;) {
+            cv.wait(lock, [this] { return stop || (!ended && !spare.empty()); });
+            if (stop) return;
+            Buffer<unsigned char> b = std::move(spare.back());
+            spare.pop_back();
+            lock.unlock();
+            ssize_t n;
+            do n = ::pread(fd, b.get() + headroom, capacity, offset);
+            while (n < 0 && errno == EINTR);
+            lock.lock();
+            if (n <= 0) {
+                ended = true;
+                n = 0;
+            }
+            offset += n;
+            queue.emplace_back(std::move(b), static_cast<std::size_t>(n));
+            cv.notify_all();
+        }
+    }
+    // The next buffer read, with the number of bytes in it after its
+    // headroom (0 at the end); the one given back is filled again.
+    std::pair<Buffer<unsigned char>, std::size_t> next() {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [this] { return !queue.empty(); });
+        auto r = std::move(queue.front());
+        queue.pop_front();
+        return r;
+    }
+    void give_back(Buffer<unsigned char> b) {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            spare.push_back(std::move(b));
+        }
+        cv.notify_all();
+    }
+};
+
+Reader::Reader() = default;
+
 bool Reader::open(const std::string& name, Mode mode) {
     int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -309,6 +381,7 @@ bool Reader::open(const std::string& name, Mode mode) {
     }
     attach(fd, mode);
     owned_ = true;
+    large_ = !text_ && S_ISREG(st.st_mode) && st.st_size > static_cast<off_t>(capacity);
     return true;
 }
 
@@ -318,13 +391,34 @@ void Reader::attach(int fd, Mode mode) {
     owned_ = false;
     text_ = mode == Mode::text;
     ended_ = false;
+    large_ = false;
+    ahead_.reset();
     pos_ = len_ = 0;
+}
+
+bool Reader::take_ahead(std::size_t keep) {
+    try {
+        if (!ahead_) ahead_ = std::make_unique<Ahead>(fd_, ::lseek(fd_, 0, SEEK_CUR));
+    } catch (const std::exception&) {
+        large_ = false;  // no thread to be had: read here
+        return false;
+    }
+    auto [b, n] = ahead_->next();
+    // What is left goes just before what was read.
+    std::memcpy(b.get() + headroom - keep, buf_.get() + len_ - keep, keep);
+    ahead_->give_back(std::move(buf_));
+    buf_ = std::move(b);
+    pos_ = headroom - keep;
+    len_ = headroom + n;
+    if (n == 0) ended_ = true;
+    return true;
 }
 
 std::size_t Reader::ensure(std::size_t n) {
     if (len_ - pos_ >= n || ended_ || fd_ < 0) return len_ - pos_;
     // What is left goes just before the page the next read fills.
     const std::size_t left = len_ - pos_;
+    if (large_ && take_ahead(left)) return len_ - pos_;
     std::memmove(buf_.get() + headroom - left, buf_.get() + pos_, left);
     pos_ = headroom - left;
     len_ = headroom;
@@ -342,6 +436,11 @@ std::size_t Reader::ensure(std::size_t n) {
 
 bool Reader::fill() {
     if (ended_ || fd_ < 0) return false;
+    if (large_ && take_ahead(0)) {
+        if (len_ > pos_) return true;
+        pos_ = len_ = 0;
+        return false;
+    }
     for (;;) {
         ssize_t n = ::read(fd_, buf_.get() + headroom, capacity);
         if (n < 0 && errno == EINTR) continue;
@@ -413,7 +512,7 @@ std::size_t Reader::read_stored(void* dst, std::size_t n) {
     auto* d = static_cast<unsigned char*>(dst);
     std::size_t got = 0;
     while (got < n) {
-        if (pos_ == len_ && n - got >= capacity / 2) {
+        if (pos_ == len_ && n - got >= capacity / 2 && !large_) {
             // Nothing read ahead and much wanted: read straight into place.
             if (ended_ || fd_ < 0) break;
             ssize_t k = ::read(fd_, d + got, n - got);
@@ -478,12 +577,14 @@ bool Reader::line(std::string& s) {
 
 bool Reader::rewind() {
     if (fd_ < 0) return false;
+    ahead_.reset();
     ended_ = false;
     pos_ = len_ = 0;
     return ::lseek(fd_, 0, SEEK_SET) == 0;
 }
 
 void Reader::close() {
+    ahead_.reset();
     if (fd_ >= 0 && owned_) ::close(fd_);
     fd_ = -1;
     owned_ = false;

@@ -254,7 +254,7 @@ class Reader {
  public:
     static constexpr std::size_t capacity = std::size_t{1} << 18;
 
-    Reader() = default;
+    Reader();
     ~Reader();
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
@@ -318,6 +318,9 @@ class Reader {
 
  private:
     bool fill();
+    // Takes the next buffer read ahead, the last `keep` bytes of this one
+    // moved in front of it. False when there is no thread to read ahead.
+    bool take_ahead(std::size_t keep);
 
     // Room before the read-ahead for what is left of the last: ensure()
     // moves it there, and each read still fills whole pages.
@@ -330,6 +333,10 @@ class Reader {
     bool owned_ = false;
     bool text_ = false;
     bool ended_ = false;
+    // A large file is read ahead by a thread of its own.
+    struct Ahead;
+    std::unique_ptr<Ahead> ahead_;
+    bool large_ = false;
 };
 
 // "%.Pf": v in fixed notation with prec decimals.
