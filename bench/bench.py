@@ -91,7 +91,7 @@ def main():
     ap.add_argument("--gen", help="the bench_gen program (default: BIN/bench/bench_gen)")
     ap.add_argument("--work", help="folder for the inputs and outputs (default: BIN/bench-work)")
     ap.add_argument("--scale", type=float, default=1.0, help="fraction of the full input sizes")
-    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--runs", type=int, default=9)
     ap.add_argument("--only", help="run only this program")
     ap.add_argument("--update-checksums", action="store_true")
     a = ap.parse_args()
