@@ -28,6 +28,7 @@ namespace {
 // cannot pass for an ordinary end.
 constexpr int asan_status = 86;
 constexpr int ubsan_status = 87;
+constexpr int tsan_status = 88;
 
 void must(bool ok, const std::string& what) {
     if (!ok) throw std::runtime_error(what + ": " + std::strerror(errno));
@@ -133,6 +134,7 @@ std::vector<char*> argv_of(const std::string& program, const std::vector<std::st
 void child_env() {
     setenv("ASAN_OPTIONS", "exitcode=86:detect_leaks=1:abort_on_error=0", 1);
     setenv("UBSAN_OPTIONS", "halt_on_error=1:exitcode=87:print_stacktrace=1", 1);
+    setenv("TSAN_OPTIONS", "halt_on_error=1:exitcode=88", 1);
 }
 
 int decode(int ws) {
@@ -147,8 +149,8 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
 
 void check_clean(const std::string& program, int status, const std::string& err, bool timed_out) {
     if (timed_out) ADD_FAILURE() << program << " did not end in time";
-    if (status == asan_status || status == ubsan_status || err.find("Sanitizer") != std::string::npos ||
-        err.find("runtime error:") != std::string::npos)
+    if (status == asan_status || status == ubsan_status || status == tsan_status ||
+        err.find("Sanitizer") != std::string::npos || err.find("runtime error:") != std::string::npos)
         ADD_FAILURE() << program << " made a sanitizer report:\n" << err;
     if (status >= 128) ADD_FAILURE() << program << " was killed by signal " << status - 128;
 }
