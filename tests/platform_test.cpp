@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -119,6 +120,57 @@ TEST(Formatting, TranscribedTextLosesItsCrs) {
             EXPECT_EQ(got, want) << testing::PrintToString(t) << " cut at " << a << ", " << b;
         }
     }
+}
+
+// A file larger than the read-ahead is read by a thread of its own; taken
+// byte by byte, in record-sized pieces and in runs straight from the
+// read-ahead (topped up in place), it must give back every byte in order,
+// and again after a rewind.
+TEST(Reading, LargeFileComesWholeInAnyMixOfReads) {
+    std::string bytes(3 * plat::Reader::capacity + 12345, '\0');
+    std::uint32_t seed = 7;
+    for (char& c : bytes) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+    char name[] = "/tmp/plat-test-XXXXXX";
+    int fd = mkstemp(name);
+    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(fd);
+    plat::Reader r;
+    ASSERT_TRUE(r.open(name, plat::Mode::binary));
+    for (int pass = 0; pass < 2; ++pass) {
+        std::string got;
+        for (unsigned step = 0; got.size() < bytes.size(); ++step) {
+            switch (step % 4) {
+                case 0: {
+                    int c = r.get();
+                    if (c >= 0) got.push_back(static_cast<char>(c));
+                    break;
+                }
+                case 1: {
+                    const std::size_t n = 1 + step % 16;
+                    if (const unsigned char* p = r.take(n)) got.append(reinterpret_cast<const char*>(p), n);
+                    break;
+                }
+                case 2: {
+                    const std::size_t want = 1 + step * 37 % 4096;
+                    const std::size_t have = r.ensure(want);
+                    const std::size_t n = std::min(have, want);
+                    got.append(reinterpret_cast<const char*>(r.ahead()), n);
+                    r.skip_to(r.ahead() + n);
+                    break;
+                }
+                default: {
+                    char buf[3000];
+                    got.append(buf, r.read(buf, 1 + step * 101 % sizeof buf));
+                }
+            }
+            if (step > 10 * bytes.size()) break;
+        }
+        EXPECT_EQ(got.size(), bytes.size());
+        EXPECT_TRUE(got == bytes) << "pass " << pass;
+        EXPECT_EQ(r.get(), -1);
+        ASSERT_TRUE(r.rewind());
+    }
+    unlink(name);
 }
 
 TEST(Reading, TextModeDropsCrAndEndsAtCtrlZ) {
