@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -329,8 +328,7 @@ void setspeed(unsigned char sp) { currsp = sp; }
                 ip += 2;
                 if (penno >= 1 && penno <= npens) {
                     const std::string& t = penline[penno - 1];
-                    std::memcpy(op, t.data(), t.size());
-                    op += t.size();
+                    op = std::copy(t.begin(), t.end(), op);
                 }
             } else if (code == 6 || code == 7) {
                 if (code == 6)

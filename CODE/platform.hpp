@@ -187,7 +187,8 @@ class Writer {
             const Short& e = shorts[w % 10000];
             *p = static_cast<char>('0' + w / 10000);
             // The last four digits, zeros in front.
-            std::memcpy(p + 1, "0000", 4);
+            constexpr char zeros[4] = {'0', '0', '0', '0'};
+            std::memcpy(p + 1, zeros, 4);
             std::memcpy(p + 5 - e.size, e.digits, 4);
             return p + 5;
         }
