@@ -68,12 +68,7 @@ class Lines {
             if (!at_start_) return take(p, avail, false);
             // The line begun here may still fit: move it to the front
             // without its CRs, and read on, unless it fills the window.
-            char* t = buf_.get();
-            std::size_t kept = 0;
-            for (std::size_t i = 0; i < avail; ++i) {
-                t[kept] = b[i];
-                kept += b[i] != '\r';
-            }
+            const std::size_t kept = plat::drop_crs(buf_.get(), b, avail);
             pos_ = 0;
             len_ = kept;
             if (kept == size) return take(p, kept, false);
@@ -121,14 +116,8 @@ class Lines {
 
     // A piece of a "%" line, its CRs dropped.
     bool take(Piece& p, std::size_t n, bool ends) {
-        const char* b = buf_.get() + pos_;
-        char* t = text_.get();
-        std::size_t m = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            t[m] = b[i];
-            m += b[i] != '\r';
-        }
-        p = Piece{std::string_view(t, m), false, at_start_, ends};
+        const std::size_t m = plat::drop_crs(text_.get(), buf_.get() + pos_, n);
+        p = Piece{std::string_view(text_.get(), m), false, at_start_, ends};
         pos_ += n;
         at_start_ = ends;
         return true;

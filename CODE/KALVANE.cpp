@@ -290,18 +290,8 @@ void setspeed(unsigned char sp) { currsp = sp; }
         // both again as it wraps, 65536 being a multiple of 32).
         const unsigned n = count;
         const std::ptrdiff_t upto = std::min<std::ptrdiff_t>(32 - n % 32, 150 - n % 150);
-        if (out.limit() - op < most * upto) {
-            out.commit(op);
-            op = out.reserve(most * upto);
-        }
-        if (iend - ip < longest * upto) {
-            // Read on, keeping what is left.
-            in.skip_to(ip);
-            in.ensure(static_cast<std::size_t>(longest * upto));
-            ip = in.ahead();
-            iend = ip + in.buffered();
-            if (iend - ip < longest * upto) break;
-        }
+        op = out.room_from(op, static_cast<std::size_t>(most * upto));
+        if (!in.at_least(ip, iend, static_cast<std::size_t>(longest * upto))) break;
         std::ptrdiff_t k = 0;
         while (k < upto) {
             const unsigned code = *ip;

@@ -321,12 +321,20 @@ constexpr std::string_view moveto = " m\n", lineto = " l\n";
 // One "x y m" or "x y l" line of unsigned coordinates.
 inline void point(std::uint16_t x, std::uint16_t y, std::string_view op) { out.pair(x, y, op); }
 
+// "%d %d" and a snip, for polygon corners.
+[[gnu::always_inline]] inline char* signedpair(char* p, std::int16_t x, std::int16_t y, const plat::Writer::Snip& op) {
+    auto number = [](char* q, std::int16_t v) {
+        if (v < 0) *q++ = '-';
+        return plat::Writer::number(q, static_cast<std::uint32_t>(v < 0 ? -v : v));
+    };
+    p = number(p, x);
+    *p++ = ' ';
+    return plat::Writer::at(number(p, y), op);
+}
+
 // The same with signed coordinates, for polygon corners.
 inline void corner(std::int16_t x, std::int16_t y, std::string_view op) {
-    out.d(x);
-    out.put(' ');
-    out.d(y);
-    out.str(op);
+    out.commit(signedpair(out.reserve(32), x, y, plat::Writer::snip(op, pagemode)));
 }
 
 // Header comments, prologue and the placement of the slide on the page.
@@ -430,17 +438,6 @@ colourtext colourlines[256];
 // The page writer's lines, formatted at p; each returns the end.
 using Snip = plat::Writer::Snip;
 
-// "%d %d" and a snip, for polygon corners.
-[[gnu::always_inline]] inline char* signedpair(char* p, std::int16_t x, std::int16_t y, const Snip& op) {
-    auto number = [](char* q, std::int16_t v) {
-        if (v < 0) *q++ = '-';
-        return plat::Writer::number(q, static_cast<std::uint32_t>(v < 0 ? -v : v));
-    };
-    p = number(p, x);
-    *p++ = ' ';
-    return plat::Writer::at(number(p, y), op);
-}
-
 template <bool High>
 inline std::uint16_t wordof(const unsigned char* p) {
     return static_cast<std::uint16_t>(High ? p[0] << 8 | p[1] : p[1] << 8 | p[0]);
@@ -487,18 +484,8 @@ template <bool High>
         // break the path.
         const std::uint64_t n = w.nrec;
         const auto upto = static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(32 - n % 32, 150 - n % 150));
-        if (out.limit() - op < most * upto) {
-            out.commit(op);
-            op = out.reserve(most * upto);
-        }
-        if (iend - ip < longest * upto) {
-            // Read on, keeping what is left.
-            in.skip_to(ip);
-            in.ensure(static_cast<std::size_t>(longest * upto));
-            ip = in.ahead();
-            iend = ip + in.buffered();
-            if (iend - ip < longest * upto) break;
-        }
+        op = out.room_from(op, static_cast<std::size_t>(most * upto));
+        if (!in.at_least(ip, iend, static_cast<std::size_t>(longest * upto))) break;
         std::ptrdiff_t k = 0;
         while (k < upto) {
             const std::uint16_t recword = wordof<High>(ip);

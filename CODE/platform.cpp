@@ -37,28 +37,30 @@ bool write_all(int fd, const char* p, std::size_t n) {
 
 }  // namespace
 
-// The thread that writes full buffers while the stream fills the next. A
-// few buffers go round, so that neither side waits for the other at every
-// turn.
-struct Writer::Behind {
-    static constexpr std::size_t ring = 4;  // buffers, the one being filled among them
+// What a stream and a thread of its own share: the buffers handed over, in
+// order, with the bytes in each, the buffers free to be filled, and the
+// thread. finish() stops and joins the thread; the stream's side calls it
+// before anything the thread uses goes.
+template <class T>
+struct Relay {
+    using Filled = std::pair<Buffer<T>, std::size_t>;
     std::mutex m;
     std::condition_variable cv;
-    Buffer<char> full[ring];  // handed over, in order, from head to tail
-    std::size_t length[ring] = {};
-    std::size_t head = 0, tail = 0;
-    std::vector<Buffer<char>> spare;  // written, to be filled again
+    std::deque<Filled> queue;
+    std::vector<Buffer<T>> spare;
     bool stop = false;
-    bool bad = false;  // a write failed
-    int fd;
     std::thread worker;
 
-    Behind(int f, std::size_t size) : fd(f) {
-        spare.reserve(ring);
-        for (std::size_t i = 1; i < ring; ++i) spare.push_back(buffer<char>(size));
-        worker = std::thread([this] { run(); });
+    Relay() = default;
+    Relay(const Relay&) = delete;
+    Relay& operator=(const Relay&) = delete;
+
+    template <class Run>
+    void start(std::size_t buffers, std::size_t size, Run run) {
+        for (std::size_t i = 0; i < buffers; ++i) spare.push_back(buffer<T>(size));
+        worker = std::thread(run);
     }
-    ~Behind() {
+    void finish() {
         {
             std::lock_guard<std::mutex> lock(m);
             stop = true;
@@ -66,21 +68,48 @@ struct Writer::Behind {
         cv.notify_all();
         worker.join();
     }
-    Behind(const Behind&) = delete;
-    Behind& operator=(const Behind&) = delete;
+    // Under the lock: wait for the first buffer handed over, or for a free
+    // one, and take it.
+    Filled next(std::unique_lock<std::mutex>& lock) {
+        cv.wait(lock, [this] { return !queue.empty(); });
+        Filled f = std::move(queue.front());
+        queue.pop_front();
+        return f;
+    }
+    Buffer<T> free_one(std::unique_lock<std::mutex>& lock) {
+        cv.wait(lock, [this] { return !spare.empty(); });
+        Buffer<T> b = std::move(spare.back());
+        spare.pop_back();
+        return b;
+    }
+};
+
+// The thread that writes full buffers while the stream fills the next. A
+// few buffers go round, so that neither side waits for the other at every
+// turn.
+struct Writer::Behind : Relay<char> {
+    static constexpr std::size_t ring = 4;  // buffers, the one being filled among them
+    bool writing = false;
+    bool bad = false;  // a write failed
+    int fd;
+
+    Behind(int f, std::size_t size) : fd(f) {
+        start(ring - 1, size, [this] { run(); });
+    }
+    ~Behind() { finish(); }
 
     void run() {
         std::unique_lock<std::mutex> lock(m);
         for (;;) {
-            cv.wait(lock, [this] { return head < tail || stop; });
-            if (head == tail) return;
-            Buffer<char> b = std::move(full[head % ring]);
-            const std::size_t n = length[head % ring];
+            cv.wait(lock, [this] { return !queue.empty() || stop; });
+            if (queue.empty()) return;
+            auto [b, n] = next(lock);
+            writing = true;
             lock.unlock();
             const bool ok = bad || write_all(fd, b.get(), n);
             lock.lock();
             if (!ok) bad = true;
-            ++head;
+            writing = false;
             spare.push_back(std::move(b));
             cv.notify_all();
         }
@@ -89,20 +118,15 @@ struct Writer::Behind {
     // write so far succeeded.
     bool idle() {
         std::unique_lock<std::mutex> lock(m);
-        cv.wait(lock, [this] { return head == tail; });
+        cv.wait(lock, [this] { return queue.empty() && !writing; });
         return !bad;
     }
     // Hands over n bytes of b; returns a buffer to fill next.
     Buffer<char> hand(Buffer<char> b, std::size_t n) {
         std::unique_lock<std::mutex> lock(m);
-        full[tail % ring] = std::move(b);
-        length[tail % ring] = n;
-        ++tail;
+        queue.emplace_back(std::move(b), n);
         cv.notify_all();
-        cv.wait(lock, [this] { return !spare.empty(); });
-        Buffer<char> next = std::move(spare.back());
-        spare.pop_back();
-        return next;
+        return free_one(lock);
     }
     bool failed() {
         std::lock_guard<std::mutex> lock(m);
@@ -160,11 +184,8 @@ void Writer::fixed(double v, int prec, int width) {
 }
 
 std::string Writer::ready(std::string_view s) const {
-    std::string t;
-    for (char c : s) {
-        if (c == '\n' && text_) t.push_back('\r');
-        t.push_back(c);
-    }
+    std::string t(2 * s.size(), '\0');
+    t.resize(static_cast<std::size_t>(text(t.data(), s, text_) - t.data()));
     return t;
 }
 
@@ -297,45 +318,55 @@ bool Writer::close() {
 
 // ----------------------------------------------------------------- input
 
+std::size_t drop_crs(void* dst, const void* src, std::size_t n) {
+    auto* o = static_cast<unsigned char*>(dst);
+    const auto* b = static_cast<const unsigned char*>(src);
+    unsigned char* const start = o;
+    // Eight bytes without a CR are copied at once.
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, b + i, 8);
+        std::uint64_t x = w ^ 0x0D0D0D0D0D0D0D0DULL;
+        if (((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) == 0) {
+            std::memcpy(o, &w, 8);
+            o += 8;
+            continue;
+        }
+        for (std::size_t j = i; j < i + 8; ++j) {
+            *o = b[j];
+            o += b[j] != '\r';
+        }
+    }
+    for (; i < n; ++i) {
+        *o = b[i];
+        o += b[i] != '\r';
+    }
+    return static_cast<std::size_t>(o - start);
+}
+
 Reader::~Reader() { close(); }
 
 // The thread that reads a large file ahead, a few buffers at a time, while
 // the stream takes what was read before. It reads at offsets of its own, so
 // the file's own position stays where it was.
-struct Reader::Ahead {
+struct Reader::Ahead : Relay<unsigned char> {
     static constexpr std::size_t ring = 3;
-    std::mutex m;
-    std::condition_variable cv;
-    std::deque<std::pair<Buffer<unsigned char>, std::size_t>> queue;  // read, in order
-    std::vector<Buffer<unsigned char>> spare;
     bool ended = false;  // the thread read the end, or failed
-    bool stop = false;
     int fd;
     off_t offset;
-    std::thread worker;
 
     Ahead(int f, off_t from) : fd(f), offset(from) {
-        for (std::size_t i = 0; i < ring; ++i) spare.push_back(buffer<unsigned char>(headroom + capacity));
-        worker = std::thread([this] { run(); });
+        start(ring, headroom + capacity, [this] { run(); });
     }
-    ~Ahead() {
-        {
-            std::lock_guard<std::mutex> lock(m);
-            stop = true;
-        }
-        cv.notify_all();
-        worker.join();
-    }
-    Ahead(const Ahead&) = delete;
-    Ahead& operator=(const Ahead&) = delete;
+    ~Ahead() { finish(); }
 
     void run() {
         std::unique_lock<std::mutex> lock(m);
         for (;;) {
             cv.wait(lock, [this] { return stop || (!ended && !spare.empty()); });
             if (stop) return;
-            Buffer<unsigned char> b = std::move(spare.back());
-            spare.pop_back();
+            Buffer<unsigned char> b = free_one(lock);
             lock.unlock();
             ssize_t n;
             do n = ::pread(fd, b.get() + headroom, capacity, offset);
@@ -351,14 +382,12 @@ struct Reader::Ahead {
         }
     }
     // The next buffer read, with the number of bytes in it after its
-    // headroom (0 at the end); the one given back is filled again.
-    std::pair<Buffer<unsigned char>, std::size_t> next() {
+    // headroom (0 at the end).
+    Filled next() {
         std::unique_lock<std::mutex> lock(m);
-        cv.wait(lock, [this] { return !queue.empty(); });
-        auto r = std::move(queue.front());
-        queue.pop_front();
-        return r;
+        return Relay::next(lock);
     }
+    // A buffer taken before, to be filled again.
     void give_back(Buffer<unsigned char> b) {
         {
             std::lock_guard<std::mutex> lock(m);
@@ -466,29 +495,7 @@ std::size_t Reader::read(void* dst, std::size_t n) {
             std::size_t k = std::min(n - got, len_ - pos_);
             const void* z = std::memchr(b, 0x1A, k);
             std::size_t m = z ? static_cast<std::size_t>(static_cast<const unsigned char*>(z) - b) : k;
-            // Carriage returns are dropped; eight bytes without one are
-            // copied at once.
-            unsigned char* o = d + got;
-            std::size_t i = 0;
-            for (; i + 8 <= m; i += 8) {
-                std::uint64_t w;
-                std::memcpy(&w, b + i, 8);
-                std::uint64_t x = w ^ 0x0D0D0D0D0D0D0D0DULL;
-                if (((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) == 0) {
-                    std::memcpy(o, &w, 8);
-                    o += 8;
-                    continue;
-                }
-                for (std::size_t j = i; j < i + 8; ++j) {
-                    *o = b[j];
-                    o += b[j] != '\r';
-                }
-            }
-            for (; i < m; ++i) {
-                *o = b[i];
-                o += b[i] != '\r';
-            }
-            got = static_cast<std::size_t>(o - d);
+            got += drop_crs(d + got, b, m);
             pos_ += m;
             if (z) {
                 ended_ = true;

@@ -120,6 +120,13 @@ class Writer {
     }
     char* limit() const { return buf_.get() + capacity; }
     void commit(const char* end) { len_ = static_cast<std::size_t>(end - buf_.get()); }
+    // With op where such formatting stands: room for n bytes from there;
+    // returns where formatting goes on.
+    [[gnu::always_inline]] char* room_from(char* op, std::size_t n) {
+        if (static_cast<std::size_t>(limit() - op) >= n) return op;
+        commit(op);
+        return reserve(n);
+    }
 
     // A short text of at most four characters made ready for this stream
     // (its line ends as the mode wants them), to be stored at once.
@@ -129,10 +136,7 @@ class Writer {
     };
     static constexpr Snip snip(std::string_view s, Mode mode) {
         Snip t{};
-        for (char c : s.substr(0, 4)) {
-            if (c == '\n' && mode == Mode::text) t.bytes[t.size++] = '\r';
-            t.bytes[t.size++] = c;
-        }
+        t.size = static_cast<unsigned>(text(t.bytes, s.substr(0, 4), mode == Mode::text) - t.bytes);
         return t;
     }
     // Stores at p; each writes at most 8 bytes past its end, and returns it.
@@ -210,7 +214,7 @@ class Writer {
         return end;
     }
     // Copies s to p, each "\n" as CR LF in text mode; returns the end.
-    [[gnu::always_inline]] static char* text(char* p, std::string_view s, bool crlf) {
+    [[gnu::always_inline]] static constexpr char* text(char* p, std::string_view s, bool crlf) {
         for (char c : s) {
             if (c == '\n' && crlf) *p++ = '\r';
             *p++ = c;
@@ -313,6 +317,17 @@ class Reader {
     // Binary mode: reads on until at least n bytes (n at most 4096) are read
     // ahead, unless the input ends first; the number read ahead.
     std::size_t ensure(std::size_t n);
+    // For record loops that read from the read-ahead from ip up to end:
+    // makes at least n bytes (n at most 4096) lie there, reading on with
+    // ensure() if need be. False when the input ends first.
+    [[gnu::always_inline]] bool at_least(const unsigned char*& ip, const unsigned char*& end, std::size_t n) {
+        if (static_cast<std::size_t>(end - ip) >= n) return true;
+        skip_to(ip);
+        ensure(n);
+        ip = ahead();
+        end = ip + buffered();
+        return buffered() >= n;
+    }
     // Back to the first byte of the file.
     bool rewind();
     void close();
@@ -339,6 +354,10 @@ class Reader {
     std::unique_ptr<Ahead> ahead_;
     bool large_ = false;
 };
+
+// Copies n bytes without their CRs, as a text-mode read drops them; dst may
+// be src itself, or lie before it. Returns the bytes copied.
+std::size_t drop_crs(void* dst, const void* src, std::size_t n);
 
 // "%.Pf": v in fixed notation with prec decimals.
 std::string fixed_text(double v, int prec);
