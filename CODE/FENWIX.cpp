@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform.hpp"
+#include "console.hpp"
 
 namespace {
 
@@ -68,7 +68,7 @@ class Lines {
             if (!at_start_) return take(p, avail, false);
             // The line begun here may still fit: move it to the front
             // without its CRs, and read on, unless it fills the window.
-            const std::size_t kept = plat::drop_crs(buf_.get(), b, avail);
+            const std::size_t kept = plat::textmode::drop_crs(buf_.get(), b, avail);
             pos_ = 0;
             len_ = kept;
             if (kept == size) return take(p, kept, false);
@@ -116,7 +116,7 @@ class Lines {
 
     // A piece of a "%" line, its CRs dropped.
     bool take(Piece& p, std::size_t n, bool ends) {
-        const std::size_t m = plat::drop_crs(text_.get(), buf_.get() + pos_, n);
+        const std::size_t m = plat::textmode::drop_crs(text_.get(), buf_.get() + pos_, n);
         p = Piece{std::string_view(text_.get(), m), false, at_start_, ends};
         pos_ += n;
         at_start_ = ends;

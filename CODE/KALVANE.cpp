@@ -11,7 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform.hpp"
+#include "console.hpp"
+#include "savefile.hpp"
 
 namespace {
 
@@ -218,14 +219,14 @@ void initplot() {
 }
 
 void moveto(std::uint16_t x, std::uint16_t y) {
-    out.pair(x, y, " m\n");
+    out.commit(plat::Writer::at(out.reserve(32), x, y, plat::Writer::snip(" m\n", pagemode)));
     havepoint = true;
 }
 
 void drawto(std::uint16_t x, std::uint16_t y) {
     // The pen starts at the origin; a draw before any move starts there.
     if (!havepoint) moveto(0, 0);
-    out.pair(x, y, " l\n");
+    out.commit(plat::Writer::at(out.reserve(32), x, y, plat::Writer::snip(" l\n", pagemode)));
 }
 
 // Each pen's line, as the page stores it: made once, as a plot changes
@@ -233,7 +234,8 @@ void drawto(std::uint16_t x, std::uint16_t y) {
 std::string penline[npens];
 
 void makepenlines() {
-    for (int k = 0; k < npens; ++k) penline[k] = out.ready(plat::fixed_text(peninfo[k].width, 6) + " setlinewidth\n");
+    for (int k = 0; k < npens; ++k)
+        penline[k] = out.ready(plat::format::fixed(peninfo[k].width, 6) + " setlinewidth\n");
 }
 
 void swap_pen(int penno) {

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform.hpp"
+#include "console.hpp"
 
 namespace {
 
@@ -319,13 +319,15 @@ void bboxline() {
 constexpr std::string_view moveto = " m\n", lineto = " l\n";
 
 // One "x y m" or "x y l" line of unsigned coordinates.
-inline void point(std::uint16_t x, std::uint16_t y, std::string_view op) { out.pair(x, y, op); }
+inline void point(std::uint16_t x, std::uint16_t y, std::string_view op) {
+    out.commit(plat::Writer::at(out.reserve(32), x, y, plat::Writer::snip(op, pagemode)));
+}
 
 // "%d %d" and a snip, for polygon corners.
 [[gnu::always_inline]] inline char* signedpair(char* p, std::int16_t x, std::int16_t y, const plat::Writer::Snip& op) {
     auto number = [](char* q, std::int16_t v) {
         if (v < 0) *q++ = '-';
-        return plat::Writer::number(q, static_cast<std::uint32_t>(v < 0 ? -v : v));
+        return plat::format::number(q, static_cast<std::uint32_t>(v < 0 ? -v : v));
     };
     p = number(p, x);
     *p++ = ' ';
@@ -622,7 +624,7 @@ std::string rgbline(int n) {
                 red = v, green = p, blue = q;
         }
     }
-    return plat::fixed_text(red, 6) + ' ' + plat::fixed_text(green, 6) + ' ' + plat::fixed_text(blue, 6) +
+    return plat::format::fixed(red, 6) + ' ' + plat::format::fixed(green, 6) + ' ' + plat::format::fixed(blue, 6) +
            " setrgbcolor\n";
 }
 

@@ -1,0 +1,10 @@
+#include "bytes.hpp"
+
+namespace plat {
+
+void upcase(std::string& s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
+
+}  // namespace plat

@@ -1,0 +1,52 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "file.hpp"
+
+namespace plat::file {
+
+Handle open_read(const std::string& name) {
+    int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return none;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        errno = EISDIR;
+        return none;
+    }
+    return fd;
+}
+
+Handle create(const std::string& name) {
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    return fd < 0 ? none : fd;
+}
+
+long long read_some(Handle h, void* dst, std::size_t n) {
+    for (;;) {
+        ssize_t k = ::read(h, dst, n);
+        if (k < 0 && errno == EINTR) continue;
+        return k;
+    }
+}
+
+bool write_all(Handle h, const void* src, std::size_t n) {
+    const char* p = static_cast<const char*>(src);
+    std::size_t done = 0;
+    while (done < n) {
+        ssize_t k = ::write(h, p + done, n - done);
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) return false;
+        done += static_cast<std::size_t>(k);
+    }
+    return true;
+}
+
+bool rewind(Handle h) { return ::lseek(h, 0, SEEK_SET) == 0; }
+
+bool close(Handle h) { return ::close(h) == 0; }
+
+}  // namespace plat::file

@@ -1,0 +1,26 @@
+// Files by descriptor: what the streams need of the operating system.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace plat::file {
+
+using Handle = int;
+constexpr Handle none = -1;
+constexpr Handle standard_input = 0, standard_output = 1, standard_error = 2;
+
+// Opens a file for reading; none when it cannot be opened or is a folder.
+Handle open_read(const std::string& name);
+// Creates a file for writing, or empties it; none when it cannot.
+Handle create(const std::string& name);
+// Reads up to n bytes: the number read, 0 at the end, -1 on an error.
+long long read_some(Handle h, void* dst, std::size_t n);
+// Writes all n bytes; false on an error.
+bool write_all(Handle h, const void* src, std::size_t n);
+// Back to the first byte.
+bool rewind(Handle h);
+// False when the close reports an error.
+bool close(Handle h);
+
+}  // namespace plat::file

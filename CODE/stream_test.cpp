@@ -1,0 +1,216 @@
+// The streams: what reaches the file, and what a read gives back.
+#include "stream.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A temporary file, removed at the end of the test.
+struct Temp {
+    std::string name = "/tmp/stream-test-XXXXXX";
+    Temp() { ::close(mkstemp(name.data())); }
+    ~Temp() { ::unlink(name.c_str()); }
+    Temp(const Temp&) = delete;
+    Temp& operator=(const Temp&) = delete;
+    std::string bytes() const {
+        std::ifstream f(name, std::ios::binary);
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+    void put(const std::string& b) const { std::ofstream(name, std::ios::binary) << b; }
+};
+
+template <class F>
+std::string written(plat::Mode mode, F f) {
+    Temp t;
+    plat::Writer w;
+    EXPECT_TRUE(w.create(t.name, mode));
+    f(w);
+    EXPECT_TRUE(w.close());
+    return t.bytes();
+}
+
+TEST(Writer, TextModeStoresCrLf) {
+    auto lines = [](plat::Writer& w) {
+        w.str("a\nb");
+        w.put('\n');
+        w.u(65535);
+        w.d(-1);
+        w.fixed(2.5, 3, 7);
+        w.commit(plat::Writer::at(w.reserve(64), 7, 8, plat::Writer::snip(" l\n", plat::Mode::text)));
+    };
+    EXPECT_EQ(written(plat::Mode::binary, lines), "a\nb\n65535-1  2.5007 8 l\r\n");
+    EXPECT_EQ(written(plat::Mode::text, lines), "a\r\nb\r\n65535-1  2.5007 8 l\r\n");
+}
+
+// Much more than the buffers that go round the writing thread, in pieces of
+// every kind: it all arrives, in order.
+TEST(Writer, ALargePageArrivesWhole) {
+    std::string want;
+    const std::string page = written(plat::Mode::text, [&want](plat::Writer& w) {
+        for (unsigned i = 0; want.size() < 9 * plat::Writer::capacity; ++i) {
+            const std::string line = std::to_string(i) + " " + std::to_string(i * 7) + " l\n";
+            if (i % 3 == 0) {
+                w.str(line);
+            } else if (i % 3 == 1) {
+                w.commit(plat::Writer::at(w.reserve(64), i, i * 7, plat::Writer::snip(" l\n", plat::Mode::text)));
+            } else {
+                w.raw(w.ready(line));
+            }
+            want += line;
+            if (i % 1000 == 0) {
+                const std::string big(70000, 'x');
+                w.str(big);
+                want += big;
+            }
+        }
+    });
+    std::string stored;
+    for (char c : want) {
+        if (c == '\n') stored += '\r';
+        stored += c;
+    }
+    EXPECT_EQ(page.size(), stored.size());
+    EXPECT_TRUE(page == stored);
+}
+
+TEST(Writer, AFailedWriteIsReportedAtTheClose) {
+    plat::Writer w;
+    ASSERT_TRUE(w.create("/dev/full", plat::Mode::binary));
+    for (int i = 0; i < 100000; ++i) w.str("0123456789 l\n");
+    EXPECT_FALSE(w.close());
+}
+
+// Text copied as stored, in pieces cut anywhere, must come out as a
+// text-mode read and write of it would have it: every CR dropped, and in
+// text mode every line feed as CR LF.
+TEST(Writer, TranscribedTextLosesItsCrs) {
+    std::vector<std::string> cases;
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int n = 0; n < 400; ++n) {
+        std::string t;
+        for (int len = static_cast<int>(next() % 60); len > 0; --len) t.push_back("ab\r\n\r\n%"[next() % 7]);
+        cases.push_back(t);
+    }
+    std::string lines;
+    for (int i = 0; i < 30; ++i) lines += "12 34 l\r\n";
+    for (std::size_t at = 0; at < 48; ++at) {
+        for (const char* stray : {"\r", "\n", "\r\r", "x"})
+            cases.push_back(lines.substr(0, at) + stray + lines.substr(at));
+    }
+    for (const std::string& t : cases) {
+        for (plat::Mode mode : {plat::Mode::text, plat::Mode::binary}) {
+            std::string want;
+            for (char c : t) {
+                if (c == '\r') continue;
+                if (c == '\n' && mode == plat::Mode::text) want.push_back('\r');
+                want.push_back(c);
+            }
+            const std::size_t a = t.empty() ? 0 : next() % (t.size() + 1);
+            const std::size_t b = a + (t.size() == a ? 0 : next() % (t.size() - a + 1));
+            const std::string got = written(mode, [&](plat::Writer& w) {
+                w.transcribe(std::string_view(t).substr(0, a));
+                w.transcribe(std::string_view(t).substr(a, b - a));
+                w.transcribe(std::string_view(t).substr(b));
+            });
+            EXPECT_EQ(got, want) << testing::PrintToString(t) << " cut at " << a << ", " << b;
+        }
+    }
+}
+
+// A file larger than the buffer, taken byte by byte, in record-sized
+// pieces, in runs straight from the buffer (topped up in place) and in
+// blocks, gives back every byte in order, and again after a rewind.
+TEST(Reader, ALargeFileComesWholeInAnyMixOfReads) {
+    std::string bytes(3 * plat::Reader::capacity + 12345, '\0');
+    std::uint32_t seed = 7;
+    for (char& c : bytes) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+    Temp t;
+    t.put(bytes);
+    plat::Reader r;
+    ASSERT_TRUE(r.open(t.name, plat::Mode::binary));
+    for (int pass = 0; pass < 2; ++pass) {
+        std::string got;
+        for (unsigned step = 0; got.size() < bytes.size() && step < 10 * bytes.size(); ++step) {
+            switch (step % 4) {
+                case 0: {
+                    const int c = r.get();
+                    if (c >= 0) got.push_back(static_cast<char>(c));
+                    break;
+                }
+                case 1: {
+                    const std::size_t n = 1 + step % 16;
+                    if (const unsigned char* p = r.take(n)) got.append(reinterpret_cast<const char*>(p), n);
+                    break;
+                }
+                case 2: {
+                    const std::size_t want = 1 + step * 37 % 4096;
+                    const std::size_t n = std::min(r.ensure(want), want);
+                    got.append(reinterpret_cast<const char*>(r.ahead()), n);
+                    r.skip_to(r.ahead() + n);
+                    break;
+                }
+                default: {
+                    char buf[3000];
+                    got.append(buf, r.read(buf, 1 + step * 101 % sizeof buf));
+                }
+            }
+        }
+        EXPECT_EQ(got.size(), bytes.size());
+        EXPECT_TRUE(got == bytes) << "pass " << pass;
+        EXPECT_EQ(r.get(), -1);
+        ASSERT_TRUE(r.rewind());
+    }
+}
+
+TEST(Reader, TextModeDropsCrsAndEndsAtTheEndMark) {
+    Temp t;
+    t.put(
+        "one\r\ntw\ro\r\n\x1a"
+        "after\n");
+    plat::Reader r;
+    ASSERT_TRUE(r.open(t.name, plat::Mode::text));
+    char buf[32] = {};
+    EXPECT_EQ(r.read(buf, sizeof buf), 8u);
+    EXPECT_EQ(std::string(buf, 8), "one\ntwo\n");
+    EXPECT_EQ(r.get(), -1);
+    ASSERT_TRUE(r.rewind());
+    EXPECT_EQ(r.get(), 'o');
+    EXPECT_EQ(r.read_stored(buf, sizeof buf), 10u);
+    EXPECT_EQ(std::string(buf, 10), "ne\r\ntw\ro\r\n");
+    r.close();
+    ASSERT_TRUE(r.open(t.name, plat::Mode::binary));
+    EXPECT_EQ(r.read(buf, sizeof buf), 18u);
+}
+
+// A large stored read goes straight into place; the end mark still ends it.
+TEST(Reader, ALargeStoredReadStopsAtTheEndMark) {
+    std::string bytes(plat::Reader::capacity + 1000, 'a');
+    bytes[plat::Reader::capacity + 10] = '\x1a';
+    Temp t;
+    t.put(bytes);
+    plat::Reader r;
+    ASSERT_TRUE(r.open(t.name, plat::Mode::text));
+    std::string got(bytes.size(), '\0');
+    EXPECT_EQ(r.read_stored(got.data(), got.size()), plat::Reader::capacity + 10);
+    EXPECT_EQ(r.read_stored(got.data(), got.size()), 0u);
+}
+
+TEST(Reader, AFolderIsNotAFile) {
+    plat::Reader r;
+    EXPECT_FALSE(r.open("/tmp", plat::Mode::binary));
+    EXPECT_FALSE(r.open("/nonexistent/x", plat::Mode::binary));
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <initializer_list>
+
+#include "terminal.hpp"
+
+namespace plat::terminal {
+
+namespace {
+
+// The terminal state to put back, saved while a raw key is read, and the
+// raw state itself, to take up again after a stop.
+termios saved_tty;
+termios raw_tty;
+volatile std::sig_atomic_t tty_raw = 0;
+
+void on_signal(int sig) {
+    int saved_errno = errno;
+    bool raw = tty_raw != 0;
+    restore();
+    std::signal(sig, SIG_DFL);
+    // The signal is blocked while its handler runs: let it through now, so
+    // that its own action (the end, or a stop) comes at once.
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    std::raise(sig);
+    // Only a stop comes back here, once the program is continued: the key
+    // is still awaited, without Enter.
+    std::signal(sig, on_signal);
+    if (raw && tcsetattr(0, TCSANOW, &raw_tty) == 0) tty_raw = 1;
+    errno = saved_errno;
+}
+
+}  // namespace
+
+void start() {
+    // With a file-size limit in force, a write past it is then an ordinary
+    // write error, reported as such, rather than the end of the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+bool keyboard() { return isatty(0) != 0; }
+
+void restore() {
+    if (tty_raw) {
+        tcsetattr(0, TCSANOW, &saved_tty);
+        tty_raw = 0;
+    }
+}
+
+int rawkey() {
+    if (tcgetattr(0, &saved_tty) != 0) return -1;
+    raw_tty = saved_tty;
+    raw_tty.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw_tty.c_cc[VMIN] = 1;
+    raw_tty.c_cc[VTIME] = 0;
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        std::atexit(restore);
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) std::signal(sig, on_signal);
+    }
+    // TCSANOW: keys typed ahead stay in the input.
+    tty_raw = 1;
+    if (tcsetattr(0, TCSANOW, &raw_tty) != 0) {
+        tty_raw = 0;
+        return -1;
+    }
+    unsigned char c = 0;
+    ssize_t n;
+    do n = ::read(0, &c, 1);
+    while (n < 0 && errno == EINTR);
+    restore();
+    return n == 1 ? c : -1;
+}
+
+}  // namespace plat::terminal

@@ -1,0 +1,18 @@
+// The terminal and the process's signals: what the console needs of the
+// operating system beyond its streams.
+#pragma once
+
+namespace plat::terminal {
+
+// Called once at the start of a program.
+void start();
+// Whether standard input is a terminal, where keys can be read one by one.
+bool keyboard();
+// One key from the terminal, without waiting for Enter and without its
+// echo: the byte, or -1. The terminal is put back as it was afterwards,
+// also when a signal ends the program while the key is awaited.
+int rawkey();
+// Puts the terminal back as it was, if a key read left it changed.
+void restore();
+
+}  // namespace plat::terminal
