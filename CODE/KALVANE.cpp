@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -184,11 +185,7 @@ plat::Reader in;
 plat::Writer out;  // the page, in text mode: every line ends in CR LF
 constexpr plat::Mode pagemode = plat::Mode::text;
 
-std::uint16_t xcord = 0, ycord = 0;  // the last move or draw position
 unsigned char currlt = 0, currsp = 0;
-// Whether the path has a current point: a lineto needs one, and only a
-// moveto gives the first.
-bool havepoint = false;
 
 void bboxline() {
     out.str("%%BoundingBox: ");
@@ -218,39 +215,68 @@ void initplot() {
         "n\n");
 }
 
-void moveto(std::uint16_t x, std::uint16_t y) {
-    out.commit(plat::Writer::at(out.reserve(32), x, y, plat::Writer::snip(" m\n", pagemode)));
-    havepoint = true;
+// The page writer's state in the record loop: where its text goes on in
+// the page's buffer, the last move or draw position, and whether the path
+// has a current point (a lineto needs one, and only a moveto gives the
+// first).
+struct page {
+    char* op;
+    std::uint16_t xcord = 0, ycord = 0;
+    bool havepoint = false;
+};
+
+// The page text of one record, at most: a pen's line (a width of up to 39
+// digits, 6 decimals and a sign, copied as 64 bytes) and a path break.
+constexpr std::size_t mostpage = 128;
+
+constexpr plat::Writer::Snip mline = plat::Writer::snip(" m\n", pagemode), lline = plat::Writer::snip(" l\n", pagemode),
+                             sline = plat::Writer::snip("s\n", pagemode);
+
+[[gnu::always_inline]] inline void moveto(page& pg, std::uint16_t x, std::uint16_t y) {
+    pg.op = plat::Writer::at(pg.op, x, y, mline);
+    pg.havepoint = true;
 }
 
-void drawto(std::uint16_t x, std::uint16_t y) {
+[[gnu::always_inline]] inline void drawto(page& pg, std::uint16_t x, std::uint16_t y) {
     // The pen starts at the origin; a draw before any move starts there.
-    if (!havepoint) moveto(0, 0);
-    out.commit(plat::Writer::at(out.reserve(32), x, y, plat::Writer::snip(" l\n", pagemode)));
+    if (!pg.havepoint) moveto(pg, 0, 0);
+    pg.op = plat::Writer::at(pg.op, x, y, lline);
 }
 
 // Each pen's line, as the page stores it: made once, as a plot changes
 // pens often.
-std::string penline[npens];
+struct penline {
+    char text[64];
+    std::uint32_t size;
+};
+penline penlines[npens];
 
 void makepenlines() {
-    for (int k = 0; k < npens; ++k)
-        penline[k] = out.ready(plat::format::fixed(peninfo[k].width, 6) + " setlinewidth\n");
+    for (int k = 0; k < npens; ++k) {
+        const std::string t = out.ready(plat::format::fixed(peninfo[k].width, 6) + " setlinewidth\n");
+        penline& p = penlines[k];
+        p.size = static_cast<std::uint32_t>(std::min(t.size(), sizeof p.text));
+        std::memcpy(p.text, t.data(), p.size);
+    }
 }
 
-void swap_pen(int penno) {
+[[gnu::always_inline]] inline void swap_pen(page& pg, unsigned penno) {
     if (penno < 1 || penno > npens) return;  // no such pen: nothing to set
-    out.raw(penline[penno - 1]);
+    const penline& p = penlines[penno - 1];
+    std::memcpy(pg.op, p.text, sizeof p.text);
+    pg.op += p.size;
 }
 
-void raisepen() { out.str("s\n"); }
+[[gnu::always_inline]] inline void raisepen(page& pg) { pg.op = plat::Writer::at(pg.op, sline); }
 
-void setltype(unsigned char lt) { currlt = lt; }
-void setspeed(unsigned char sp) { currsp = sp; }
+inline void setltype(unsigned char lt) { currlt = lt; }
+inline void setspeed(unsigned char sp) { currsp = sp; }
 
 // The trailer and the report; ends the program.
-[[noreturn]] void endplot(std::string& psfile, int status) {
-    raisepen();
+[[noreturn]] void endplot(page& pg, std::string& psfile, int status) {
+    pg.op = out.room_from(pg.op, mostpage);
+    raisepen(pg);
+    out.commit(pg.op);
     if (epsout != 1) bboxline();
     out.str("showpage\n");
     bool written = out.close();
@@ -269,162 +295,104 @@ void setspeed(unsigned char sp) { currsp = sp; }
     plat::quit(status);
 }
 
-// The records that lie whole in what was read ahead, formatted straight
-// into the page's buffer, up to one that takes more: a pen change, the end
-// of the plot, an unknown code, or one that still has to be read. Does what
-// the ordinary way below does, record for record.
-[[gnu::always_inline]] inline void fastrecords(std::uint16_t& count) {
-    // The page text of one record, at most: a pen's line (a width of up to
-    // 39 digits, 6 decimals and a sign) and a break.
-    constexpr std::ptrdiff_t most = 128;
-    constexpr std::ptrdiff_t longest = 5;  // bytes of the longest record
-    constexpr plat::Writer::Snip m = plat::Writer::snip(" m\n", pagemode), l = plat::Writer::snip(" l\n", pagemode),
-                                 s = plat::Writer::snip("s\n", pagemode);
-    const unsigned char* ip = in.ahead();
-    const unsigned char* iend = ip + in.buffered();
-    char* op = out.reserve(most);
-    std::uint16_t x = xcord, y = ycord;
-    bool point = havepoint;
-    for (;;) {
-        // Records come in runs that surely lie whole in the input, fit the
-        // page's buffer, and end where the next one shows progress or breaks
-        // the path (every 32nd and 150th of the 16-bit count, which starts
-        // both again as it wraps, 65536 being a multiple of 32).
-        const unsigned n = count;
-        const std::ptrdiff_t upto = std::min<std::ptrdiff_t>(32 - n % 32, 150 - n % 150);
-        op = out.room_from(op, static_cast<std::size_t>(most * upto));
-        if (!in.at_least(ip, iend, static_cast<std::size_t>(longest * upto))) break;
-        std::ptrdiff_t k = 0;
-        while (k < upto) {
-            const unsigned code = *ip;
-            if (code == 4) {
-                x = plat::le16(ip + 1);
-                y = plat::le16(ip + 3);
-                ip += 5;
-                if (!point) op = plat::Writer::at(op, 0, 0, m);
-                op = plat::Writer::at(op, x, y, l);
-                point = true;
-            } else if (code == 3) {
-                x = plat::le16(ip + 1);
-                y = plat::le16(ip + 3);
-                ip += 5;
-                op = plat::Writer::at(op, x, y, m);
-                point = true;
-            } else if (code == 8) {
-                ip += 1;
-                op = plat::Writer::at(op, s);
-                op = plat::Writer::at(op, x, y, m);
-                point = true;
-            } else if (code == 5) {
-                const unsigned penno = ip[1];
-                ip += 2;
-                if (penno >= 1 && penno <= npens) {
-                    const std::string& t = penline[penno - 1];
-                    op = std::copy(t.begin(), t.end(), op);
-                }
-            } else if (code == 6 || code == 7) {
-                if (code == 6)
-                    setspeed(ip[1]);
-                else
-                    setltype(ip[1]);
-                ip += 2;
-            } else {
-                break;
-            }
-            ++k;
-        }
-        count = static_cast<std::uint16_t>(count + k);
-        if (k < upto) break;  // a record for the ordinary way
-        const unsigned c = count;
-        if (c % 32 == 0) {
-            con.str("\rProcessing vector ");
-            con.u(count);
-            con.pace();
-        }
-        if (c % 150 == 0) {
-            op = plat::Writer::at(op, s);
-            op = plat::Writer::at(op, x, y, m);
-            point = true;
-        }
+// How a record left the record loop: it goes on, or the run ends with the
+// end record, an unexpected end, an unknown code, or a plot cut short.
+enum class ends { no, plot, unexpected, unknown, cut };
+
+// The bytes of the longest record.
+constexpr std::size_t longest = 5;
+
+// One record from ip, its page text formatted at the page's pointer. With
+// Checked, its bytes are tested against end first, for the records near
+// the end of the input; without, the caller knows they lie there. A record
+// that ends the run is not taken.
+template <bool Checked>
+[[gnu::always_inline]] inline ends record(page& pg, const unsigned char*& ip, const unsigned char* end) {
+    auto cut = [&](std::ptrdiff_t n) { return Checked && end - ip < n; };
+    if (cut(1)) return ends::cut;
+    const unsigned code = *ip;
+    // The codes in the order a drawing has them most.
+    if (code == 4 || code == 3) {
+        if (cut(5)) return ends::cut;
+        pg.xcord = plat::le16(ip + 1);
+        pg.ycord = plat::le16(ip + 3);
+        ip += 5;
+        if (code == 4)
+            drawto(pg, pg.xcord, pg.ycord);
+        else
+            moveto(pg, pg.xcord, pg.ycord);
+    } else if (code == 8) {
+        ip += 1;
+        raisepen(pg);
+        moveto(pg, pg.xcord, pg.ycord);
+    } else if (code >= 5 && code <= 7) {
+        if (cut(2)) return ends::cut;
+        const unsigned char v = ip[1];
+        ip += 2;
+        if (code == 5)
+            swap_pen(pg, v);
+        else if (code == 6)
+            setspeed(v);
+        else
+            setltype(v);
+    } else {
+        return code == 2 ? ends::plot : code == 9 ? ends::unexpected : ends::unknown;
     }
-    in.skip_to(ip);
-    out.commit(op);
-    xcord = x;
-    ycord = y;
-    havepoint = point;
+    return ends::no;
 }
 
 // The record loop: one record after another until one ends the run.
 [[noreturn, gnu::noinline, gnu::hot]] void plotrecords() {
+    page pg{out.reserve(mostpage)};
+    const unsigned char* ip = in.ahead();
+    const unsigned char* iend = ip + in.buffered();
     std::uint16_t count = 0;
+    ends e = ends::no;
     for (;;) {
-        fastrecords(count);
-        int code = in.get();
-        switch (code) {
-            case 2:
-                endplot(postf, done);
-            case 3:
-            case 4: {
-                const unsigned char* p = in.take(4);
-                if (!p) {
-                    code = -1;
-                    break;
-                }
-                xcord = plat::le16(p);
-                ycord = plat::le16(p + 2);
-                if (code == 3)
-                    moveto(xcord, ycord);
-                else
-                    drawto(xcord, ycord);
-                break;
-            }
-            case 5:
-            case 6:
-            case 7: {
-                int v = in.get();
-                if (v < 0) {
-                    code = -1;
-                    break;
-                }
-                if (code == 5)
-                    swap_pen(v);
-                else if (code == 6)
-                    setspeed(static_cast<unsigned char>(v));
-                else
-                    setltype(static_cast<unsigned char>(v));
-                break;
-            }
-            case 8:
-                raisepen();
-                moveto(xcord, ycord);
-                break;
-            case 9:
-                con.str("\nUnexpected end of plot ! Aborting.\n\n");
-                endplot(postf, failed);
-            case -1:
-                break;
-            default:
-                con.str("\nBOOM! Unknown code ");
-                con.d(static_cast<std::int8_t>(code));
-                con.str(" .. aborting plot");
-                endplot(postf, failed);
+        // Records come in runs that end where the next one shows progress
+        // or breaks the path (every 32nd and 150th of the 16-bit count,
+        // which starts both again as it wraps, 65536 being a multiple of
+        // 32).
+        const unsigned n = count;
+        const unsigned upto = std::min(32 - n % 32, 150 - n % 150);
+        pg.op = out.room_from(pg.op, mostpage * upto);
+        unsigned k = 0;
+        if (in.at_least(ip, iend, longest * upto)) {
+            // The whole run lies in the buffer.
+            while (k < upto && (e = record<false>(pg, ip, iend)) == ends::no) ++k;
+        } else if ((e = record<true>(pg, ip, iend)) == ends::no) {
+            k = 1;  // near the end of the input, one record at a time
         }
-        if (code < 0) {
-            con.str("\nBOOM! Plot file ends before its end record .. aborting plot");
-            endplot(postf, failed);
-        }
-        ++count;
-        const unsigned n = count;  // the tests below on a full-width copy
-        if (n % 32 == 0) {
+        count = static_cast<std::uint16_t>(count + k);
+        if (e != ends::no) break;
+        const unsigned c = count;
+        if (c % 32 == 0) {
             con.str("\rProcessing vector ");
-            con.u(count);
+            con.u(c);
             con.pace();
         }
-        if (n % 150 == 0) {
-            raisepen();
-            moveto(xcord, ycord);
+        if (c % 150 == 0) {
+            raisepen(pg);
+            moveto(pg, pg.xcord, pg.ycord);
         }
     }
+    in.skip_to(ip);
+    switch (e) {
+        case ends::plot:
+            endplot(pg, postf, done);
+        case ends::unexpected:
+            con.str("\nUnexpected end of plot ! Aborting.\n\n");
+            break;
+        case ends::unknown:
+            con.str("\nBOOM! Unknown code ");
+            con.d(static_cast<std::int8_t>(*ip));
+            con.str(" .. aborting plot");
+            break;
+        case ends::no:
+        case ends::cut:
+            con.str("\nBOOM! Plot file ends before its end record .. aborting plot");
+    }
+    endplot(pg, postf, failed);
 }
 
 // ============================================================== the run

@@ -36,10 +36,29 @@ std::string head(const std::string& eps_box = "") {
            "1 setlinejoin\n20 20 translate\n0.24 0.24 scale\nn\n";
 }
 
+const std::string cut_message = "\nBOOM! Plot file ends before its end record .. aborting plot";
+
+// Runs kalvane on plan.plt. A plot that ends the run (the end record, code 9
+// or an unknown code) is converted a second time with 256 bytes after it:
+// nothing after the record that ends the run is read, so page and console
+// must be the same, and with the bytes there every record lies whole in
+// the input buffer, which the record loop takes without testing each one.
 harness::Result kalvane(const std::vector<std::string>& words, const std::string& plt, const std::string& input = "") {
     harness::Files files{{"pen.cfg", pens}};
     if (!plt.empty()) files["plan.plt"] = plt;
-    return harness::run(KALVANE_BIN, words, files, input);
+    harness::Result r = harness::run(KALVANE_BIN, words, files, input);
+    if (!plt.empty() && r.out.find("Processing file") != std::string::npos &&
+        r.out.find(cut_message) == std::string::npos) {
+        files["plan.plt"] = plt + std::string(128, '\x04') + std::string(128, '\x03');
+        harness::Result padded = harness::run(KALVANE_BIN, words, files, input);
+        EXPECT_EQ(padded.out, r.out) << "with bytes after the end";
+        EXPECT_EQ(padded.status, r.status) << "with bytes after the end";
+        padded.files.erase("plan.plt");
+        harness::Files written = r.files;
+        written.erase("plan.plt");
+        EXPECT_TRUE(padded.files == written) << "with bytes after the end";
+    }
+    return r;
 }
 
 // ------------------------------------------------------------ conversions
@@ -53,7 +72,7 @@ struct Case {
 };
 
 TEST(Conversion, RecordsBecomePageLines) {
-    const std::string t = "\nBOOM! Plot file ends before its end record .. aborting plot";
+    const std::string& t = cut_message;
     const Case cases[] = {
         {"end record only", Plot().end(), "s\n" + box + "showpage\n", "", 0},
         {"move, draw, end", Plot().move(100, 200).draw(300, 200).end(),
