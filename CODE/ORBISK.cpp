@@ -46,198 +46,13 @@ std::int32_t aspect = 0;             // new level: the aspect ratio times ten mi
 double oldaspect = 0;                // old level: the aspect ratio itself
 bool highfirst = false;              // the records' 2-byte values are stored high byte first
 
-struct scales {
-    float xscale, yscale;
-};
-
-void readheader();
-bool readrecords();
-scales fitpage(std::uint16_t hx, std::uint16_t hy, int oldfmt, std::int32_t asp, double oldasp, int land);
-void beginslide(float xscale, float yscale);
-void drawframe();
-void drawvector(std::uint16_t x0, std::uint16_t y0, std::uint16_t x1, std::uint16_t y1);
-void breakpath(std::uint16_t x, std::uint16_t y);
-void fillvertex(std::int16_t x, std::int16_t y, int infill);
-void endslide();
-void swap_pen(std::int16_t color);
-void makecolourlines();
-void help();
-
-// ================================================================ the slide reader
-
-const char slidemark[] = "AutoCAD Slide";
-
-std::uint16_t swap16(std::uint16_t v) { return static_cast<std::uint16_t>(v >> 8 | v << 8); }
-
-// Reads and verifies the header, leaving the screen size, the level and the
-// aspect ratio; ends the run when the header is not a slide's.
-void readheader() {
-    unsigned char slideid[17] = {}, slidetype = 0, slidelevel = 0, hx[2] = {}, hy[2] = {};
-    unsigned char asp[8] = {}, hwfill[2] = {}, testnum[2] = {}, filler = 0;
-    bool whole = true;
-    auto field = [&whole](void* dst, std::size_t n) {
-        if (whole && in.read(dst, n) != n) whole = false;
-    };
-    field(slideid, sizeof slideid);
-    field(&slidetype, 1);
-    field(&slidelevel, 1);
-    field(hx, 2);
-    field(hy, 2);
-    if (slidelevel == 1) oldformat = 1;
-    if (oldformat == 0) {
-        field(asp, 4);
-        field(hwfill, 2);
-        field(testnum, 2);
-    } else {
-        field(asp, 8);
-        field(hwfill, 2);
-        field(&filler, 1);
-    }
-    if (!whole || std::memcmp(slideid, slidemark, 13) != 0) {
-        con.str("\n\nBOOM: Invalid file header! Aborting.\n");
-        plat::quit(failed);
-    }
-
-    highx = plat::le16(hx);
-    highy = plat::le16(hy);
-    if (oldformat == 0) {
-        aspect = static_cast<std::int32_t>(plat::le32(asp));
-        // A slide written on a machine of the other byte order: its test
-        // number 0x1234 reads back as 0x3412.
-        if (plat::le16(testnum) == 0x3412) {
-            highfirst = true;
-            highx = swap16(highx);
-            highy = swap16(highy);
-        }
-    } else {
-        oldaspect = plat::ledouble(asp);
-    }
-
-    con.str(oldformat == 1 ? "\n\nSlide file was written in Pre-Release 9 format."
-                           : "\n\nSlide file was written in Release 9 format.");
-    con.str("\nSlide file was created at a screen size of ");
-    con.u(static_cast<std::uint16_t>(highx + 1));
-    con.str(" x ");
-    con.u(static_cast<std::uint16_t>(highy + 1));
-    con.str(" pixels.");
-    con.str("\n\n");
-}
-
-// A 2-byte value of a record, in the slide's byte order.
-inline std::uint16_t word(const unsigned char* p) {
-    return static_cast<std::uint16_t>(highfirst ? p[0] << 8 | p[1] : p[1] << 8 | p[0]);
-}
-
-// A coordinate moved by a signed 8-bit offset (the byte as read), wrapping
-// as 16-bit words do.
-inline std::uint16_t plus(std::uint16_t v, int offbyte) {
-    return static_cast<std::uint16_t>(v + static_cast<std::int8_t>(offbyte));
-}
-
-// The slide ended before its end record: the record cut short is dropped.
-bool cut() {
-    con.str("\nBOOM: Slide file ends before its end record!\n");
-    return false;
-}
-
-// What the record loop keeps from one record to the next.
-struct walk {
-    std::uint16_t savex = 0, savey = 0;  // the saved last point
-    int infill = 0;                      // 1 while a filled polygon is open
-    int colorset = 0;                    // 1 once a colour has been set
-    std::uint64_t nrec = 0;              // records read, every kind counted
-};
-
-template <bool High>
-void fastrecords(walk& w);
-
-// The record loop: decodes records into page lines until the end record.
-// False when the slide ends before it.
-[[gnu::noinline, gnu::hot]] bool readrecords() {
-    walk w;
-    auto& [savex, savey, infill, colorset, nrec] = w;
-    for (;;) {
-        if (highfirst)
-            fastrecords<true>(w);
-        else
-            fastrecords<false>(w);
-        const unsigned char* r = in.take(2);
-        if (!r) return cut();
-        const std::uint16_t recword = word(r);
-        const unsigned rectype = recword >> 8;
-        const int lowbyte = recword & 0xFF;
-
-        if (rectype < 0x80) {  // vector
-            const unsigned char* v = in.take(6);
-            if (!v) return cut();
-            const std::uint16_t y1 = word(v);
-            drawvector(recword, y1, word(v + 2), word(v + 4));
-            savex = recword;
-            savey = y1;
-        } else {
-            switch (rectype) {
-                case 0xFB: {  // offset vector: both ends measured from the saved last point
-                    const unsigned char* o = in.take(3);
-                    if (!o) return cut();
-                    const std::uint16_t x1 = plus(savex, lowbyte);
-                    const std::uint16_t y1 = plus(savey, o[0]);
-                    drawvector(x1, y1, plus(savex, o[1]), plus(savey, o[2]));
-                    savex = x1;
-                    savey = y1;
-                    break;
-                }
-                case 0xFC:  // end
-                    break;
-                case 0xFD: {  // solid fill: a negative y opens or closes the polygon
-                    const unsigned char* c = in.take(4);
-                    if (!c) return cut();
-                    const auto x = static_cast<std::int16_t>(word(c));
-                    const auto y = static_cast<std::int16_t>(word(c + 2));
-                    if (y < 0) infill ^= 1;
-                    fillvertex(x, y, infill);
-                    break;
-                }
-                case 0xFE: {  // common-endpoint vector: from the saved last point
-                    const int dy2 = in.get();
-                    if (dy2 < 0) return cut();
-                    const std::uint16_t x2 = plus(savex, lowbyte);
-                    const std::uint16_t y2 = plus(savey, dy2);
-                    drawvector(savex, savey, x2, y2);
-                    savex = x2;
-                    savey = y2;
-                    break;
-                }
-                case 0xFF:  // colour
-                    if (fullcolor == 1) {
-                        if (colorset == 1) breakpath(savex, savey);
-                        swap_pen(static_cast<std::int16_t>(lowbyte));
-                        colorset = 1;
-                    }
-                    break;
-                default:
-                    con.str("\nBooga... unknown code in slide file! ");
-            }
-        }
-
-        ++nrec;
-        if (nrec % 32 == 0) {
-            con.str("\rProcessing vector ");
-            con.u(nrec);
-            con.pace();
-        }
-        if (nrec % 150 == 0 && infill == 0) breakpath(savex, savey);
-        if (rectype == 0xFC) return true;
-    }
-}
-
 // ================================================================ the page writer
 
 constexpr std::uint16_t originx = 0, originy = 0;  // lower left corner of the slide area
 
-int freshpath = 1;                   // the next vector opens with its own moveto
-std::uint16_t lastx = 0, lasty = 0;  // end point of the last vector
-int fillstate = 0;                   // 0 no polygon, 1 opened without a corner yet, 2 corners being written
-bool havepoint = false;              // the path has a current point: a lineto may follow
+struct scales {
+    float xscale, yscale;
+};
 
 // The bounding box, in whole points of the page, that both bounding-box
 // comments carry.
@@ -316,28 +131,9 @@ void bboxline() {
     out.put('\n');
 }
 
-constexpr std::string_view moveto = " m\n", lineto = " l\n";
-
-// One "x y m" or "x y l" line of unsigned coordinates.
-inline void point(std::uint16_t x, std::uint16_t y, std::string_view op) {
-    out.commit(plat::Writer::at(out.reserve(32), x, y, plat::Writer::snip(op, pagemode)));
-}
-
-// "%d %d" and a snip, for polygon corners.
-[[gnu::always_inline]] inline char* signedpair(char* p, std::int16_t x, std::int16_t y, const plat::Writer::Snip& op) {
-    auto number = [](char* q, std::int16_t v) {
-        if (v < 0) *q++ = '-';
-        return plat::format::number(q, static_cast<std::uint32_t>(v < 0 ? -v : v));
-    };
-    p = number(p, x);
-    *p++ = ' ';
-    return plat::Writer::at(number(p, y), op);
-}
-
-// The same with signed coordinates, for polygon corners.
-inline void corner(std::int16_t x, std::int16_t y, std::string_view op) {
-    out.commit(signedpair(out.reserve(32), x, y, plat::Writer::snip(op, pagemode)));
-}
+using Snip = plat::Writer::Snip;
+constexpr Snip mline = plat::Writer::snip(" m\n", pagemode), lline = plat::Writer::snip(" l\n", pagemode),
+               sline = plat::Writer::snip("s\n", pagemode), fline = plat::Writer::snip("f\n", pagemode);
 
 // Header comments, prologue and the placement of the slide on the page.
 void beginslide(float xscale, float yscale) {
@@ -375,204 +171,76 @@ void beginslide(float xscale, float yscale) {
 
 // The rectangle around the slide area.
 void drawframe() {
-    point(originx, originy, moveto);
-    point(highx, originy, lineto);
-    point(highx, highy, lineto);
-    point(originx, highy, lineto);
-    point(originx, originy, lineto);
-    out.str("s\n");
-    havepoint = false;
+    char* op = out.reserve(128);
+    op = plat::Writer::at(op, originx, originy, mline);
+    op = plat::Writer::at(op, highx, originy, lline);
+    op = plat::Writer::at(op, highx, highy, lline);
+    op = plat::Writer::at(op, originx, highy, lline);
+    op = plat::Writer::at(op, originx, originy, lline);
+    out.commit(plat::Writer::at(op, sline));
 }
 
+// The page writer's state while the records are drawn: where its text goes
+// on in the page's buffer, and what it keeps from one line to the next.
+struct page {
+    char* op;
+    bool freshpath = true;               // the next vector opens with its own moveto
+    std::uint16_t lastx = 0, lasty = 0;  // end point of the last vector
+    int fillstate = 0;                   // 0 no polygon, 1 opened without a corner yet, 2 corners being written
+    bool havepoint = false;              // the path has a current point: a lineto may follow
+};
+
+// The page text of one record, at most: a colour's line (copied as 48
+// bytes) and a path break.
+constexpr std::size_t mostpage = 128;
+
 // One vector; it joins the running path when it starts where the last one ended.
-void drawvector(std::uint16_t x0, std::uint16_t y0, std::uint16_t x1, std::uint16_t y1) {
-    if (x0 != lastx || y0 != lasty || freshpath != 0) point(x0, y0, moveto);
-    point(x1, y1, lineto);
-    lastx = x1;
-    lasty = y1;
-    freshpath = 0;
-    havepoint = true;
+[[gnu::always_inline]] inline void drawvector(page& pg, std::uint16_t x0, std::uint16_t y0, std::uint16_t x1,
+                                              std::uint16_t y1) {
+    if (x0 != pg.lastx || y0 != pg.lasty || pg.freshpath) pg.op = plat::Writer::at(pg.op, x0, y0, mline);
+    pg.op = plat::Writer::at(pg.op, x1, y1, lline);
+    pg.lastx = x1;
+    pg.lasty = y1;
+    pg.freshpath = false;
+    pg.havepoint = true;
 }
 
 // Strokes what is pending and goes on from x, y.
-void breakpath(std::uint16_t x, std::uint16_t y) {
-    out.str("s\n");
-    point(x, y, moveto);
-    freshpath = 1;
-    havepoint = true;
+[[gnu::always_inline]] inline void breakpath(page& pg, std::uint16_t x, std::uint16_t y) {
+    pg.op = plat::Writer::at(pg.op, sline);
+    pg.op = plat::Writer::at(pg.op, x, y, mline);
+    pg.freshpath = true;
+    pg.havepoint = true;
 }
 
 // One solid-fill record: the polygon's opening, one of its corners, or its
 // closing, which fills it.
-void fillvertex(std::int16_t x, std::int16_t y, int infill) {
+[[gnu::always_inline]] inline void fillvertex(page& pg, std::int16_t x, std::int16_t y, int infill) {
     if (y < 0) {
         if (infill == 1) {
-            fillstate = 1;
+            pg.fillstate = 1;
         } else {
-            fillstate = 0;
-            out.str("f\n");
-            havepoint = false;
+            pg.fillstate = 0;
+            pg.op = plat::Writer::at(pg.op, fline);
+            pg.havepoint = false;
         }
-    } else if (fillstate == 1) {
-        out.str("s\n");
-        corner(x, y, moveto);
-        fillstate = 2;
-        havepoint = true;
+    } else if (pg.fillstate == 1) {
+        pg.op = plat::Writer::at(pg.op, sline);
+        pg.op = plat::Writer::at_signed(pg.op, x, y, mline);
+        pg.fillstate = 2;
+        pg.havepoint = true;
     } else {
         // A stray corner with no path to add to starts one, so that the
         // page stays printable.
-        corner(x, y, fillstate == 0 && !havepoint ? moveto : lineto);
-        havepoint = true;
+        pg.op = plat::Writer::at_signed(pg.op, x, y, pg.fillstate == 0 && !pg.havepoint ? mline : lline);
+        pg.havepoint = true;
     }
-    freshpath = 1;
-}
-
-// Each colour's line as the page stores it, made once for colour output: a
-// slide sets colours often. The longest line has 39 bytes.
-struct colourtext {
-    char text[48];
-    std::uint32_t size;
-};
-colourtext colourlines[256];
-
-// ================================================================ the fast way
-
-// The page writer's lines, formatted at p; each returns the end.
-using Snip = plat::Writer::Snip;
-
-template <bool High>
-inline std::uint16_t wordof(const unsigned char* p) {
-    return static_cast<std::uint16_t>(High ? p[0] << 8 | p[1] : p[1] << 8 | p[0]);
-}
-
-// The records that lie whole in what was read ahead, decoded and formatted
-// straight into the page's buffer, up to one that takes more: the end
-// record, an unknown code, or one that still has to be read. Does what the
-// record loop and the page writer do, record for record.
-template <bool High>
-[[gnu::always_inline]] inline void fastrecords(walk& w) {
-    // The page text of one record, at most: a colour's line and a break.
-    constexpr std::ptrdiff_t most = 128;
-    constexpr std::ptrdiff_t longest = 8;  // bytes of the longest record
-    constexpr Snip m = plat::Writer::snip(moveto, pagemode), l = plat::Writer::snip(lineto, pagemode),
-                   s = plat::Writer::snip("s\n", pagemode), f = plat::Writer::snip("f\n", pagemode);
-    const unsigned char* ip = in.ahead();
-    const unsigned char* iend = ip + in.buffered();
-    char* op = out.reserve(most);
-    std::uint16_t savex = w.savex, savey = w.savey, lx = lastx, ly = lasty;
-    int infill = w.infill, colorset = w.colorset, fresh = freshpath, fills = fillstate;
-    bool point = havepoint;
-    const bool colour = fullcolor == 1;
-
-    // drawvector and breakpath, as the page writer has them.
-    auto vector = [&](std::uint16_t x0, std::uint16_t y0, std::uint16_t x1, std::uint16_t y1) {
-        if (x0 != lx || y0 != ly || fresh != 0) op = plat::Writer::at(op, x0, y0, m);
-        op = plat::Writer::at(op, x1, y1, l);
-        lx = x1;
-        ly = y1;
-        fresh = 0;
-        point = true;
-    };
-    auto brk = [&](std::uint16_t x, std::uint16_t y) {
-        op = plat::Writer::at(op, s);
-        op = plat::Writer::at(op, x, y, m);
-        fresh = 1;
-        point = true;
-    };
-
-    for (;;) {
-        // Records come in runs that surely lie whole in the input, fit the
-        // page's buffer, and end where the next one shows progress or may
-        // break the path.
-        const std::uint64_t n = w.nrec;
-        const auto upto = static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(32 - n % 32, 150 - n % 150));
-        op = out.room_from(op, static_cast<std::size_t>(most * upto));
-        if (!in.at_least(ip, iend, static_cast<std::size_t>(longest * upto))) break;
-        std::ptrdiff_t k = 0;
-        while (k < upto) {
-            const std::uint16_t recword = wordof<High>(ip);
-            const unsigned rectype = recword >> 8;
-            const int lowbyte = recword & 0xFF;
-            if (rectype < 0x80) {
-                const std::uint16_t y0 = wordof<High>(ip + 2);
-                vector(recword, y0, wordof<High>(ip + 4), wordof<High>(ip + 6));
-                savex = recword;
-                savey = y0;
-                ip += 8;
-            } else if (rectype == 0xFD) {
-                const auto x = static_cast<std::int16_t>(wordof<High>(ip + 2));
-                const auto y = static_cast<std::int16_t>(wordof<High>(ip + 4));
-                ip += 6;
-                if (y < 0) {
-                    infill ^= 1;
-                    if (infill == 1) {
-                        fills = 1;
-                    } else {
-                        fills = 0;
-                        op = plat::Writer::at(op, f);
-                        point = false;
-                    }
-                } else if (fills == 1) {
-                    op = plat::Writer::at(op, s);
-                    op = signedpair(op, x, y, m);
-                    fills = 2;
-                    point = true;
-                } else {
-                    op = signedpair(op, x, y, fills == 0 && !point ? m : l);
-                    point = true;
-                }
-                fresh = 1;
-            } else if (rectype == 0xFE) {
-                const std::uint16_t x2 = plus(savex, lowbyte), y2 = plus(savey, ip[2]);
-                vector(savex, savey, x2, y2);
-                savex = x2;
-                savey = y2;
-                ip += 3;
-            } else if (rectype == 0xFB) {
-                const std::uint16_t x1 = plus(savex, lowbyte), y1 = plus(savey, ip[2]);
-                vector(x1, y1, plus(savex, ip[3]), plus(savey, ip[4]));
-                savex = x1;
-                savey = y1;
-                ip += 5;
-            } else if (rectype == 0xFF) {
-                ip += 2;
-                if (colour) {
-                    if (colorset == 1) brk(savex, savey);
-                    const colourtext& c = colourlines[lowbyte];
-                    std::memcpy(op, c.text, sizeof c.text);
-                    op += c.size;
-                    colorset = 1;
-                }
-            } else {
-                break;
-            }
-            ++k;
-        }
-        w.nrec += static_cast<std::uint64_t>(k);
-        if (k < upto) break;  // a record for the ordinary way
-        if (w.nrec % 32 == 0) {
-            con.str("\rProcessing vector ");
-            con.u(w.nrec);
-            con.pace();
-        }
-        if (w.nrec % 150 == 0 && infill == 0) brk(savex, savey);
-    }
-    in.skip_to(ip);
-    out.commit(op);
-    w.savex = savex;
-    w.savey = savey;
-    w.infill = infill;
-    w.colorset = colorset;
-    lastx = lx;
-    lasty = ly;
-    freshpath = fresh;
-    fillstate = fills;
-    havepoint = point;
+    pg.freshpath = true;
 }
 
 // The trailer.
 void endslide() {
-    out.str("s\n");
+    out.commit(plat::Writer::at(out.reserve(16), sline));
     if (epsout != 1) bboxline();
     out.str("showpage\n");
 }
@@ -628,6 +296,14 @@ std::string rgbline(int n) {
            " setrgbcolor\n";
 }
 
+// Each colour's line as the page stores it, made once for colour output: a
+// slide sets colours often. The longest line has 39 bytes.
+struct colourtext {
+    char text[48];
+    std::uint32_t size;
+};
+colourtext colourlines[256];
+
 void makecolourlines() {
     for (int n = 0; n < 256; ++n) {
         const std::string t = out.ready(rgbline(n));
@@ -637,10 +313,195 @@ void makecolourlines() {
     }
 }
 
-// Writes the setrgbcolor line of a colour number.
-void swap_pen(std::int16_t color) {
+// Writes the setrgbcolor line of a colour number (its low 8 bits).
+[[gnu::always_inline]] inline void swap_pen(page& pg, std::int16_t color) {
     const colourtext& c = colourlines[color & 0xFF];
-    out.raw(std::string_view(c.text, c.size));
+    std::memcpy(pg.op, c.text, sizeof c.text);
+    pg.op += c.size;
+}
+
+// ================================================================ the slide reader
+
+const char slidemark[] = "AutoCAD Slide";
+
+std::uint16_t swap16(std::uint16_t v) { return static_cast<std::uint16_t>(v >> 8 | v << 8); }
+
+// Reads and verifies the header, leaving the screen size, the level and the
+// aspect ratio; ends the run when the header is not a slide's.
+void readheader() {
+    unsigned char slideid[17] = {}, slidetype = 0, slidelevel = 0, hx[2] = {}, hy[2] = {};
+    unsigned char asp[8] = {}, hwfill[2] = {}, testnum[2] = {}, filler = 0;
+    bool whole = true;
+    auto field = [&whole](void* dst, std::size_t n) {
+        if (whole && in.read(dst, n) != n) whole = false;
+    };
+    field(slideid, sizeof slideid);
+    field(&slidetype, 1);
+    field(&slidelevel, 1);
+    field(hx, 2);
+    field(hy, 2);
+    if (slidelevel == 1) oldformat = 1;
+    if (oldformat == 0) {
+        field(asp, 4);
+        field(hwfill, 2);
+        field(testnum, 2);
+    } else {
+        field(asp, 8);
+        field(hwfill, 2);
+        field(&filler, 1);
+    }
+    if (!whole || std::memcmp(slideid, slidemark, 13) != 0) {
+        con.str("\n\nBOOM: Invalid file header! Aborting.\n");
+        plat::quit(failed);
+    }
+
+    highx = plat::le16(hx);
+    highy = plat::le16(hy);
+    if (oldformat == 0) {
+        aspect = static_cast<std::int32_t>(plat::le32(asp));
+        // A slide written on a machine of the other byte order: its test
+        // number 0x1234 reads back as 0x3412.
+        if (plat::le16(testnum) == 0x3412) {
+            highfirst = true;
+            highx = swap16(highx);
+            highy = swap16(highy);
+        }
+    } else {
+        oldaspect = plat::ledouble(asp);
+    }
+
+    con.str(oldformat == 1 ? "\n\nSlide file was written in Pre-Release 9 format."
+                           : "\n\nSlide file was written in Release 9 format.");
+    con.str("\nSlide file was created at a screen size of ");
+    con.u(static_cast<std::uint16_t>(highx + 1));
+    con.str(" x ");
+    con.u(static_cast<std::uint16_t>(highy + 1));
+    con.str(" pixels.");
+    con.str("\n\n");
+}
+
+// A 2-byte value of a record, in the slide's byte order.
+template <bool High>
+[[gnu::always_inline]] inline std::uint16_t word(const unsigned char* p) {
+    return static_cast<std::uint16_t>(High ? p[0] << 8 | p[1] : p[1] << 8 | p[0]);
+}
+
+// A coordinate moved by a signed 8-bit offset (the byte as read), wrapping
+// as 16-bit words do.
+[[gnu::always_inline]] inline std::uint16_t plus(std::uint16_t v, int offbyte) {
+    return static_cast<std::uint16_t>(v + static_cast<std::int8_t>(offbyte));
+}
+
+// What the record loop keeps from one record to the next.
+struct walk {
+    std::uint16_t savex = 0, savey = 0;  // the saved last point
+    int infill = 0;                      // 1 while a filled polygon is open
+    int colorset = 0;                    // 1 once a colour has been set
+    std::uint64_t nrec = 0;              // records read, every kind counted
+};
+
+// How a record left the record loop: it goes on, it was the end record, or
+// the slide ends inside it.
+enum class ends { no, slide, cut };
+
+// The bytes of the longest record.
+constexpr std::size_t longest = 8;
+
+// One record from ip, decoded into the page writer's lines at the page's
+// pointer. With Checked, its bytes are tested against end first, for the
+// records near the end of the input; without, the caller knows they lie
+// there. A record cut short is not taken.
+template <bool High, bool Checked>
+[[gnu::always_inline]] inline ends record(page& pg, walk& w, const unsigned char*& ip, const unsigned char* end) {
+    auto cut = [&](std::ptrdiff_t n) { return Checked && end - ip < n; };
+    if (cut(2)) return ends::cut;
+    const std::uint16_t recword = word<High>(ip);
+    const unsigned rectype = recword >> 8;
+    const int lowbyte = recword & 0xFF;
+    if (rectype < 0x80) {  // vector
+        if (cut(8)) return ends::cut;
+        const std::uint16_t y1 = word<High>(ip + 2);
+        drawvector(pg, recword, y1, word<High>(ip + 4), word<High>(ip + 6));
+        w.savex = recword;
+        w.savey = y1;
+        ip += 8;
+    } else if (rectype == 0xFD) {  // solid fill: a negative y opens or closes the polygon
+        if (cut(6)) return ends::cut;
+        const auto x = static_cast<std::int16_t>(word<High>(ip + 2));
+        const auto y = static_cast<std::int16_t>(word<High>(ip + 4));
+        ip += 6;
+        if (y < 0) w.infill ^= 1;
+        fillvertex(pg, x, y, w.infill);
+    } else if (rectype == 0xFE) {  // common-endpoint vector: from the saved last point
+        if (cut(3)) return ends::cut;
+        const std::uint16_t x2 = plus(w.savex, lowbyte), y2 = plus(w.savey, ip[2]);
+        ip += 3;
+        drawvector(pg, w.savex, w.savey, x2, y2);
+        w.savex = x2;
+        w.savey = y2;
+    } else if (rectype == 0xFB) {  // offset vector: both ends measured from the saved last point
+        if (cut(5)) return ends::cut;
+        const std::uint16_t x1 = plus(w.savex, lowbyte), y1 = plus(w.savey, ip[2]);
+        drawvector(pg, x1, y1, plus(w.savex, ip[3]), plus(w.savey, ip[4]));
+        ip += 5;
+        w.savex = x1;
+        w.savey = y1;
+    } else if (rectype == 0xFF) {  // colour
+        ip += 2;
+        if (fullcolor == 1) {
+            if (w.colorset == 1) breakpath(pg, w.savex, w.savey);
+            swap_pen(pg, static_cast<std::int16_t>(lowbyte));
+            w.colorset = 1;
+        }
+    } else {
+        ip += 2;
+        if (rectype == 0xFC) return ends::slide;
+        con.str("\nBooga... unknown code in slide file! ");
+    }
+    return ends::no;
+}
+
+// The record loop: decodes records into page lines until the end record.
+// False when the slide ends before it.
+template <bool High>
+[[gnu::noinline, gnu::hot]] bool readrecords() {
+    page pg{out.reserve(mostpage)};
+    walk w;
+    const unsigned char* ip = in.ahead();
+    const unsigned char* iend = ip + in.buffered();
+    ends e = ends::no;
+    while (e == ends::no) {
+        // Records come in runs that end where the next one shows progress
+        // or may break the path.
+        const std::uint64_t n = w.nrec;
+        const auto upto = static_cast<unsigned>(std::min<std::uint64_t>(32 - n % 32, 150 - n % 150));
+        pg.op = out.room_from(pg.op, mostpage * upto);
+        unsigned k = 0;
+        if (in.at_least(ip, iend, longest * upto)) {
+            // The whole run lies in the buffer.
+            while (k < upto && e == ends::no) {
+                e = record<High, false>(pg, w, ip, iend);
+                ++k;
+            }
+        } else {
+            // Near the end of the input, one record at a time.
+            e = record<High, true>(pg, w, ip, iend);
+            k = e == ends::cut ? 0 : 1;
+        }
+        if (e == ends::cut) break;
+        w.nrec += k;
+        if (w.nrec % 32 == 0) {
+            con.str("\rProcessing vector ");
+            con.u(w.nrec);
+            con.pace();
+        }
+        if (w.nrec % 150 == 0 && w.infill == 0) breakpath(pg, w.savex, w.savey);
+    }
+    in.skip_to(ip);
+    out.commit(pg.op);
+    if (e == ends::slide) return true;
+    con.str("\nBOOM: Slide file ends before its end record!\n");
+    return false;
 }
 
 // ================================================================ the command line
@@ -740,7 +601,7 @@ int main(int argc, char** argv) {
     beginslide(sc.xscale, sc.yscale);
     drawframe();
     if (fullcolor == 1) makecolourlines();
-    const bool ended = readrecords();
+    const bool ended = highfirst ? readrecords<true>() : readrecords<false>();
     endslide();
     in.close();
     const bool written = out.close();

@@ -120,8 +120,26 @@ std::string page(Mode m, const std::string& body = "") { return page(m, body, m.
 
 std::string outname(Mode m, const std::string& base = "plan") { return base + (m.eps ? ".eps" : ".ps"); }
 
+// Converts plan.sld. A slide whose records were read to their end record is
+// converted a second time with 256 bytes after it: nothing after the end
+// record is read, so page and console must be the same, and with the bytes
+// there every record lies whole in the input buffer, which the record loop
+// takes without testing each one.
 harness::Result convert(const std::string& sld, Mode m = {}, const harness::Options& o = {}) {
-    return harness::run(ORBISK_BIN, words(m), {{"plan.sld", sld}}, "", o);
+    harness::Result r = harness::run(ORBISK_BIN, words(m), {{"plan.sld", sld}}, "", o);
+    if (r.out.find("\nSlide file was created at") != std::string::npos &&
+        r.out.find("ends before its end record") == std::string::npos) {
+        harness::Result padded =
+            harness::run(ORBISK_BIN, words(m), {{"plan.sld", sld + std::string(256, '\x01')}}, "", o);
+        EXPECT_EQ(padded.out, r.out) << "with bytes after the end";
+        EXPECT_EQ(padded.err, r.err) << "with bytes after the end";
+        EXPECT_EQ(padded.status, r.status) << "with bytes after the end";
+        padded.files.erase("plan.sld");
+        Files written = r.files;
+        written.erase("plan.sld");
+        EXPECT_TRUE(padded.files == written) << "with bytes after the end";
+    }
+    return r;
 }
 
 // Checks a run of plan.sld whole: console, status and the page left.
