@@ -273,8 +273,8 @@ inline void setltype(unsigned char lt) { currlt = lt; }
 inline void setspeed(unsigned char sp) { currsp = sp; }
 
 // The trailer and the report; ends the program.
-[[noreturn]] void endplot(page& pg, std::string& psfile, int status) {
-    pg.op = out.room_from(pg.op, mostpage);
+[[noreturn]] void endplot(std::string& psfile, int status) {
+    page pg{out.reserve(mostpage)};
     raisepen(pg);
     out.commit(pg.op);
     if (epsout != 1) bboxline();
@@ -302,31 +302,39 @@ enum class ends { no, plot, unexpected, unknown, cut };
 // The bytes of the longest record.
 constexpr std::size_t longest = 5;
 
-// One record from ip, its page text formatted at the page's pointer. With
-// Checked, its bytes are tested against end first, for the records near
-// the end of the input; without, the caller knows they lie there. A record
-// that ends the run is not taken.
+// One record from ip, its page text formatted at the page's pointer; true
+// when it was taken. With Checked, its bytes are tested against end first,
+// for the records near the end of the input; without, the caller knows
+// they lie there. A record that ends the run is not taken: e tells how it
+// ends.
 template <bool Checked>
-[[gnu::always_inline]] inline ends record(page& pg, const unsigned char*& ip, const unsigned char* end) {
-    auto cut = [&](std::ptrdiff_t n) { return Checked && end - ip < n; };
-    if (cut(1)) return ends::cut;
-    const unsigned code = *ip;
+[[gnu::always_inline]] inline bool record(page& pg, const unsigned char*& ip, const unsigned char* end, ends& e) {
+    auto cut = [&](std::ptrdiff_t n) {
+        if (!Checked || end - ip >= n) return false;
+        e = ends::cut;
+        return true;
+    };
+    if (cut(1)) return false;
     // The codes in the order a drawing has them most.
-    if (code == 4 || code == 3) {
-        if (cut(5)) return ends::cut;
+    const unsigned code = *ip;
+    if (code == 4) {
+        if (cut(5)) return false;
         pg.xcord = plat::le16(ip + 1);
         pg.ycord = plat::le16(ip + 3);
         ip += 5;
-        if (code == 4)
-            drawto(pg, pg.xcord, pg.ycord);
-        else
-            moveto(pg, pg.xcord, pg.ycord);
+        drawto(pg, pg.xcord, pg.ycord);
+    } else if (code == 3) {
+        if (cut(5)) return false;
+        pg.xcord = plat::le16(ip + 1);
+        pg.ycord = plat::le16(ip + 3);
+        ip += 5;
+        moveto(pg, pg.xcord, pg.ycord);
     } else if (code == 8) {
         ip += 1;
         raisepen(pg);
         moveto(pg, pg.xcord, pg.ycord);
     } else if (code >= 5 && code <= 7) {
-        if (cut(2)) return ends::cut;
+        if (cut(2)) return false;
         const unsigned char v = ip[1];
         ip += 2;
         if (code == 5)
@@ -336,9 +344,10 @@ template <bool Checked>
         else
             setltype(v);
     } else {
-        return code == 2 ? ends::plot : code == 9 ? ends::unexpected : ends::unknown;
+        e = code == 2 ? ends::plot : code == 9 ? ends::unexpected : ends::unknown;
+        return false;
     }
-    return ends::no;
+    return true;
 }
 
 // The record loop: one record after another until one ends the run.
@@ -359,8 +368,8 @@ template <bool Checked>
         unsigned k = 0;
         if (in.at_least(ip, iend, longest * upto)) {
             // The whole run lies in the buffer.
-            while (k < upto && (e = record<false>(pg, ip, iend)) == ends::no) ++k;
-        } else if ((e = record<true>(pg, ip, iend)) == ends::no) {
+            while (k < upto && record<false>(pg, ip, iend, e)) ++k;
+        } else if (record<true>(pg, ip, iend, e)) {
             k = 1;  // near the end of the input, one record at a time
         }
         count = static_cast<std::uint16_t>(count + k);
@@ -377,9 +386,11 @@ template <bool Checked>
         }
     }
     in.skip_to(ip);
+    // The page's state stays in the loop, where it can be kept in registers.
+    out.commit(pg.op);
     switch (e) {
         case ends::plot:
-            endplot(pg, postf, done);
+            endplot(postf, done);
         case ends::unexpected:
             con.str("\nUnexpected end of plot ! Aborting.\n\n");
             break;
@@ -392,7 +403,7 @@ template <bool Checked>
         case ends::cut:
             con.str("\nBOOM! Plot file ends before its end record .. aborting plot");
     }
-    endplot(pg, postf, failed);
+    endplot(postf, failed);
 }
 
 // ============================================================== the run

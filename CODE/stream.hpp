@@ -52,8 +52,6 @@ class Writer {
     void fixed(double v, int prec, int width = 0) { str(format::fixed(v, prec, width)); }
     // The text s as this stream stores it, line ends made ready.
     std::string ready(std::string_view s) const;
-    // Bytes stored as they are, made ready before.
-    void raw(std::string_view s);
     // Text as a text-mode file stores it (Reader::read_stored), written as
     // a text-mode read of it gives it: without its CRs, and stored as this
     // stream stores that text.
@@ -67,7 +65,6 @@ class Writer {
         if (capacity - len_ < n) spill();
         return buf_.get() + len_;
     }
-    char* limit() const { return buf_.get() + capacity; }
     void commit(const char* end) { len_ = static_cast<std::size_t>(end - buf_.get()); }
     // With op where such formatting stands: room for n bytes from there;
     // returns where formatting goes on.
@@ -119,6 +116,9 @@ class Writer {
     bool close();
 
  private:
+    char* limit() const { return buf_.get() + capacity; }
+    // Bytes stored as they are, made ready before.
+    void raw(std::string_view s);
     // The buffer is full: a file created by this stream gets it written
     // behind while the next one is filled; any other stream writes it at
     // once.
@@ -173,16 +173,6 @@ class Reader {
     // for a reader that drops the CRs itself; the end mark still ends the
     // input. Fewer only at the end of the input.
     std::size_t read_stored(void* dst, std::size_t n);
-    // Binary mode: the next n bytes (n at most 16), taken; null when the
-    // input ends before n bytes (what there was is taken too).
-    [[gnu::always_inline]] const unsigned char* take(std::size_t n) {
-        if (len_ - pos_ >= n) {
-            const unsigned char* p = buf_.get() + pos_;
-            pos_ += n;
-            return p;
-        }
-        return read(scratch_, n) == n ? scratch_ : nullptr;
-    }
     // Binary mode, for record loops: the bytes read and not yet taken,
     // from ahead() for buffered() bytes; skip_to(p) takes those before p.
     const unsigned char* ahead() const { return buf_.get() + pos_; }
@@ -213,7 +203,6 @@ class Reader {
     // mark count, and the mark ends the input.
     std::size_t arrived(const unsigned char* p, std::size_t k);
 
-    unsigned char scratch_[16];
     Buffer<unsigned char> buf_;
     std::size_t pos_ = 0;
     std::size_t len_ = 0;

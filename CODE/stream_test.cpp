@@ -65,7 +65,7 @@ TEST(Writer, ALargePageArrivesWhole) {
             } else if (i % 3 == 1) {
                 w.commit(plat::Writer::at(w.reserve(64), i, i * 7, plat::Writer::snip(" l\n", plat::Mode::text)));
             } else {
-                w.raw(w.ready(line));
+                w.transcribe(w.ready(line));
             }
             want += line;
             if (i % 1000 == 0) {
@@ -130,7 +130,7 @@ TEST(Writer, TranscribedTextLosesItsCrs) {
 }
 
 // A file larger than the buffer, taken byte by byte, in record-sized
-// pieces, in runs straight from the buffer (topped up in place) and in
+// reads, in runs straight from the buffer (topped up in place) and in
 // blocks, gives back every byte in order, and again after a rewind.
 TEST(Reader, ALargeFileComesWholeInAnyMixOfReads) {
     std::string bytes(3 * plat::Reader::capacity + 12345, '\0');
@@ -150,8 +150,8 @@ TEST(Reader, ALargeFileComesWholeInAnyMixOfReads) {
                     break;
                 }
                 case 1: {
-                    const std::size_t n = 1 + step % 16;
-                    if (const unsigned char* p = r.take(n)) got.append(reinterpret_cast<const char*>(p), n);
+                    unsigned char b[16];
+                    got.append(reinterpret_cast<const char*>(b), r.read(b, 1 + step % 16));
                     break;
                 }
                 case 2: {

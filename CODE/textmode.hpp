@@ -4,6 +4,7 @@
 // as they are.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 
@@ -19,6 +20,7 @@ constexpr unsigned char end_mark = 0x1A;
 // Stores s at p as a file of the given mode stores it; returns the end. At
 // most 2 * s.size() bytes.
 constexpr char* store(char* p, std::string_view s, Mode mode) {
+    if (mode == Mode::binary) return std::copy(s.begin(), s.end(), p);
     for (char c : s) {
         if (c == '\n' && mode == Mode::text) *p++ = '\r';
         *p++ = c;

@@ -2,10 +2,14 @@
 """Times each converter on a large input against cp of the very page it
 wrote, and measures its peak memory on a large and on a 1 MB input.
 
-    bench.py --bin BUILD_DIR [--gen BENCH_GEN] [--work DIR] [--scale S] [--runs N]
+    bench.py --bin BUILD_DIR [--bin OTHER_BUILD_DIR ...] [--gen BENCH_GEN]
+             [--work DIR] [--scale S] [--runs N]
 
 Inputs are generated once into the work folder (again when the scale
-changes). At scale 1 each output is checked against bench/checksums.txt.
+changes). Each output is checked against bench/checksums.txt, which keeps a
+checksum for each program at each scale measured with --update-checksums.
+With several --bin folders (a build before a change and after it, say),
+their runs alternate, so that both are timed side by side in one run.
 """
 import argparse
 import hashlib
@@ -87,7 +91,7 @@ def output_of(folder, output):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--bin", required=True, help="folder holding kalvane, orbisk, fenwix")
+    ap.add_argument("--bin", required=True, action="append", help="folder holding kalvane, orbisk, fenwix")
     ap.add_argument("--gen", help="the bench_gen program (default: BIN/bench/bench_gen)")
     ap.add_argument("--work", help="folder for the inputs and outputs (default: BIN/bench-work)")
     ap.add_argument("--scale", type=float, default=1.0, help="fraction of the full input sizes")
@@ -95,67 +99,83 @@ def main():
     ap.add_argument("--only", help="run only this program")
     ap.add_argument("--update-checksums", action="store_true")
     a = ap.parse_args()
-    gen = os.path.abspath(a.gen or os.path.join(a.bin, "bench", "bench_gen"))
-    work = os.path.abspath(a.work or os.path.join(a.bin, "bench-work"))
+    gen = os.path.abspath(a.gen or os.path.join(a.bin[0], "bench", "bench_gen"))
+    work = os.path.abspath(a.work or os.path.join(a.bin[0], "bench-work"))
     sums_path = os.path.join(HERE, "checksums.txt")
     sums = {}
     if os.path.exists(sums_path):
         for line in open(sums_path):
             if line.strip():
-                n, s = line.split()
-                sums[n] = s
+                fields = line.split()
+                # "program scale checksum"; a line of two fields is scale 1.
+                n, scale, digest = fields if len(fields) == 3 else (fields[0], "1", fields[1])
+                sums[(n, float(scale))] = digest
     failures = 0
     rows = []
     for name, kind, full, small, words, input_name, output in PROGRAMS:
         if a.only and name != a.only:
             continue
-        prog = os.path.join(os.path.abspath(a.bin), name)
         count = max(1, int(full * a.scale))
         folder = prepare(work, gen, kind, count, name, input_name)
-        argv = [prog] + words
         console = os.path.join(folder, "console.txt")
         copy = os.path.join(folder, "copy-of-output")
-        # One run to warm the caches and to check the result.
-        _, status = run_timed(argv, folder, console)
-        page = output_of(folder, output)
-        digest = sha256(page)
-        if a.update_checksums and a.scale == 1.0:
-            sums[name] = digest
-        elif a.scale == 1.0 and sums.get(name) not in (None, digest):
-            print(f"{name}: output differs from the kept checksum", file=sys.stderr)
-            failures += 1
-        if status != 0:
-            print(f"{name}: exit status {status}", file=sys.stderr)
-            failures += 1
-        conv, cp, conv_null = [], [], []
+        argvs = [[os.path.join(os.path.abspath(b), name)] + words for b in a.bin]
+        page = None
+        digests = []
+        for b, argv in zip(a.bin, argvs):
+            # One run to warm the caches and to check the result.
+            _, status = run_timed(argv, folder, console)
+            page = output_of(folder, output)
+            digest = sha256(page)
+            digests.append(digest)
+            key = (name, a.scale)
+            if a.update_checksums:
+                sums[key] = digest
+            elif sums.get(key) not in (None, digest):
+                print(f"{name} ({b}): output differs from the kept checksum", file=sys.stderr)
+                failures += 1
+            if status != 0:
+                print(f"{name} ({b}): exit status {status}", file=sys.stderr)
+                failures += 1
+        conv = [[] for _ in argvs]
+        conv_null = [[] for _ in argvs]
+        cp = []
         # Each timed run, the program's and cp's alike, writes a file that
         # is not there yet: overwriting a large file costs the file system
         # its truncation and an early write-back on close, which cp would
         # not be charged.
         for _ in range(a.runs):
-            os.remove(page)
-            conv.append(run_timed(argv, folder, console)[0])
+            for i, argv in enumerate(argvs):
+                os.remove(page)
+                conv[i].append(run_timed(argv, folder, console)[0])
             if os.path.exists(copy):
                 os.remove(copy)
             cp.append(run_timed(["cp", page, copy], folder, os.devnull)[0])
-            os.remove(page)
-            conv_null.append(run_timed(argv, folder, os.devnull)[0])
+            for i, argv in enumerate(argvs):
+                os.remove(page)
+                conv_null[i].append(run_timed(argv, folder, os.devnull)[0])
         os.remove(copy)
         size = os.path.getsize(page)
         # Peak memory on a 1 MB input.
         sfolder = prepare(work, gen, kind, small, name + "-1mb", input_name)
-        rss, rss_small = peak_kb(argv, folder), peak_kb(argv, sfolder)
-        m, c, mn = statistics.median(conv), statistics.median(cp), statistics.median(conv_null)
-        rows.append((name, m, c, m / c, size / m / 1e6, mn, rss, rss_small, digest[:12]))
+        c = statistics.median(cp)
+        for i, argv in enumerate(argvs):
+            rss, rss_small = peak_kb(argv, folder), peak_kb(argv, sfolder)
+            m, mn = statistics.median(conv[i]), statistics.median(conv_null[i])
+            label = name if len(argvs) == 1 else f"{name}@{i + 1}"
+            rows.append((label, m, c, m / c, size / m / 1e6, mn, rss, rss_small, digests[i][:12]))
     print()
+    if len(a.bin) > 1:
+        for i, b in enumerate(a.bin):
+            print(f"@{i + 1}: {b}")
     print(f"{'program':8} {'median s':>9} {'cp s':>7} {'ratio':>6} {'MB/s':>7} {'to null s':>9} "
           f"{'peak KB':>8} {'1MB KB':>7}  sha256")
     for r in rows:
         print(f"{r[0]:8} {r[1]:9.3f} {r[2]:7.3f} {r[3]:6.2f} {r[4]:7.0f} {r[5]:9.3f} {r[6]:8} {r[7]:7}  {r[8]}")
-    if a.update_checksums and a.scale == 1.0:
+    if a.update_checksums:
         with open(sums_path, "w") as f:
-            for n in sorted(sums):
-                f.write(f"{n} {sums[n]}\n")
+            for n, scale in sorted(sums):
+                f.write(f"{n} {scale:g} {sums[(n, scale)]}\n")
     for r in rows:
         if abs(r[6] - r[7]) > 1024:
             print(f"{r[0]}: peak memory differs by more than 1 MB between the inputs", file=sys.stderr)
