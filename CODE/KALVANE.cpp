@@ -302,6 +302,13 @@ enum class ends { no, plot, unexpected, unknown, cut };
 // The bytes of the longest record.
 constexpr std::size_t longest = 5;
 
+// The position of a move or draw record at ip, taken.
+[[gnu::always_inline]] inline void position(page& pg, const unsigned char*& ip) {
+    pg.xcord = plat::le16(ip + 1);
+    pg.ycord = plat::le16(ip + 3);
+    ip += 5;
+}
+
 // One record from ip, its page text formatted at the page's pointer; true
 // when it was taken. With Checked, its bytes are tested against end first,
 // for the records near the end of the input; without, the caller knows
@@ -319,15 +326,11 @@ template <bool Checked>
     const unsigned code = *ip;
     if (code == 4) {
         if (cut(5)) return false;
-        pg.xcord = plat::le16(ip + 1);
-        pg.ycord = plat::le16(ip + 3);
-        ip += 5;
+        position(pg, ip);
         drawto(pg, pg.xcord, pg.ycord);
     } else if (code == 3) {
         if (cut(5)) return false;
-        pg.xcord = plat::le16(ip + 1);
-        pg.ycord = plat::le16(ip + 3);
-        ip += 5;
+        position(pg, ip);
         moveto(pg, pg.xcord, pg.ycord);
     } else if (code == 8) {
         ip += 1;
