@@ -1,7 +1,9 @@
 #include "console.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "terminal.hpp"
@@ -27,6 +29,38 @@ void start() { terminal::start(); }
     out().flush();
     err().flush();
     std::exit(status);
+}
+
+Asked asked(int argc, const char* const* argv, bool first_only) {
+    const int last = first_only ? std::min(argc, 2) : argc;
+    for (int i = 1; i < last; ++i) {
+        const std::string_view word = argv[i];
+        if (word == "--help") return Asked::help;
+        if (word == "--version") return Asked::version;
+    }
+    return Asked::nothing;
+}
+
+[[noreturn]] void show_version(std::string_view program, std::string_view version) {
+    Writer& w = out();
+    w.str(program);
+    w.put(' ');
+    w.str(version);
+    w.put('\n');
+    quit(0);
+}
+
+void reason(std::string_view program, std::string_view name, int error) {
+    // Standard output first, so that a terminal shows the two in order.
+    out().flush();
+    Writer& w = err();
+    w.str(program);
+    w.str(": ");
+    w.str(name);
+    w.str(": ");
+    w.str(std::strerror(error));
+    w.put('\n');
+    w.flush();
 }
 
 namespace {

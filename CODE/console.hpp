@@ -2,6 +2,8 @@
 // formatted reads of the pen dialogue from standard input.
 #pragma once
 
+#include <string_view>
+
 #include "stream.hpp"
 
 namespace plat {
@@ -16,6 +18,23 @@ void start();
 // Ends the program: flushes the console, restores the terminal, and exits
 // with the status given.
 [[noreturn]] void quit(int status);
+
+// The two words every program knows besides its own: "--help" asks for the
+// banner and the usage text, "--version" for the version line. Looked for
+// in the words after the program's name (only in the first of them with
+// first_only); the first one found counts.
+enum class Asked { nothing, help, version };
+Asked asked(int argc, const char* const* argv, bool first_only);
+
+// The version line, "PROGRAM VERSION", and nothing else; ends the program
+// with status 0.
+[[noreturn]] void show_version(std::string_view program, std::string_view version);
+
+// The reason a file could not be opened, created, written, closed or
+// replaced, after the program's own message on standard output: one line
+// on standard error, "PROGRAM: NAME: REASON", with the name as the program
+// last tried it and the C library's text for the error (an errno value).
+void reason(std::string_view program, std::string_view name, int error);
 
 // Console input from standard input, as the formatted reads of the C
 // library do it: white space (line ends included) before a number is

@@ -39,6 +39,7 @@ bool write_all(Handle h, const void* src, std::size_t n) {
     while (done < n) {
         ssize_t k = ::write(h, p + done, n - done);
         if (k < 0 && errno == EINTR) continue;
+        if (k == 0) errno = EIO;  // no byte taken: a reason to report all the same
         if (k <= 0) return false;
         done += static_cast<std::size_t>(k);
     }

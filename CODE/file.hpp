@@ -10,6 +10,8 @@ using Handle = int;
 constexpr Handle none = -1;
 constexpr Handle standard_input = 0, standard_output = 1, standard_error = 2;
 
+// Each call that fails leaves the reason in errno.
+
 // Opens a file for reading; none when it cannot be opened or is a folder.
 Handle open_read(const std::string& name);
 // Creates a file for writing, or empties it; none when it cannot.

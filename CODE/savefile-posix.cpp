@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -29,7 +30,11 @@ Saved save_whole(const std::string& name, const void* bytes, std::size_t n) {
     ok = ok && file::write_all(fd, bytes, n);
     ok = file::close(fd) && ok;
     ok = ok && std::rename(tmp.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(tmp.c_str());
+    if (!ok) {
+        const int why = errno;  // the reason, kept past the clean-up
+        ::unlink(tmp.c_str());
+        errno = why;
+    }
     return ok ? Saved::ok : Saved::not_written;
 }
 

@@ -1,6 +1,7 @@
 #include "stream.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <exception>
 
@@ -27,7 +28,13 @@ void Writer::attach(file::Handle h, Mode mode) {
     owned_ = false;
     mode_ = mode;
     bad_ = false;
+    error_ = 0;
     len_ = 0;
+}
+
+void Writer::fail(int why) {
+    if (!bad_) error_ = why;
+    bad_ = true;
 }
 
 void Writer::block(std::string_view s) {
@@ -75,7 +82,7 @@ void Writer::transcribe(std::string_view stored) {
 }
 
 void Writer::write_out(const char* p, std::size_t n) {
-    if (!bad_ && n > 0 && !file::write_all(h_, p, n)) bad_ = true;
+    if (!bad_ && n > 0 && !file::write_all(h_, p, n)) fail(errno);
 }
 
 void Writer::spill() {
@@ -88,7 +95,7 @@ void Writer::spill() {
             if (!behind_) {
                 behind_ = std::make_unique<WriteBehind>(h_, capacity);
             } else if (behind_->failed()) {
-                bad_ = true;
+                fail(behind_->error());
                 len_ = 0;
                 return;
             }
@@ -109,7 +116,7 @@ void Writer::flush() {
         len_ = 0;
         return;
     }
-    if (behind_ && !behind_->idle()) bad_ = true;
+    if (behind_ && !behind_->idle()) fail(behind_->error());
     write_out(buf_.get(), len_);
     len_ = 0;
 }
@@ -127,7 +134,7 @@ bool Writer::close() {
     if (h_ == file::none) return !bad_;
     flush();
     behind_.reset();
-    if (owned_ && !file::close(h_)) bad_ = true;
+    if (owned_ && !file::close(h_)) fail(errno);
     h_ = file::none;
     owned_ = false;
     return !bad_;

@@ -114,6 +114,9 @@ class Writer {
     }
     // Flushes and closes. True when every write and the close succeeded.
     bool close();
+    // Why the first write or close failed (an errno value); 0 while none
+    // has.
+    int error() const { return error_; }
 
  private:
     char* limit() const { return buf_.get() + capacity; }
@@ -126,6 +129,9 @@ class Writer {
     void write_out(const char* p, std::size_t n);
     void block(std::string_view s);
     void pace_now();
+    // A write or the close failed for the reason given: the first reason
+    // is kept.
+    void fail(int why);
 
     Buffer<char> buf_;
     std::size_t len_ = 0;
@@ -134,6 +140,7 @@ class Writer {
     bool owned_ = false;
     Mode mode_ = Mode::binary;
     bool bad_ = false;
+    int error_ = 0;
     long long last_ms_ = 0;
     unsigned paced_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "writebehind.hpp"
 
+#include <cerrno>
+
 namespace plat {
 
 WriteBehind::WriteBehind(file::Handle h, std::size_t size) : h_(h) {
@@ -27,7 +29,9 @@ void WriteBehind::run() {
         const bool skip = bad_;
         lock.unlock();
         const bool ok = skip || file::write_all(h_, b.get(), n);
+        const int why = ok ? 0 : errno;  // this thread's own errno
         lock.lock();
+        if (!ok && !bad_) error_ = why;
         if (!ok) bad_ = true;
         writing_ = false;
         spare_.push_back(std::move(b));
@@ -54,6 +58,11 @@ bool WriteBehind::idle() {
 bool WriteBehind::failed() {
     std::lock_guard<std::mutex> lock(m_);
     return bad_;
+}
+
+int WriteBehind::error() {
+    std::lock_guard<std::mutex> lock(m_);
+    return error_;
 }
 
 }  // namespace plat

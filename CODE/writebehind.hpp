@@ -33,6 +33,8 @@ class WriteBehind {
     bool idle();
     // Whether a write has failed so far.
     bool failed();
+    // The reason (an errno value) the first failed write gave; 0 when none.
+    int error();
 
  private:
     static constexpr std::size_t ring = 4;  // buffers, the one being filled among them
@@ -45,6 +47,7 @@ class WriteBehind {
     bool stop_ = false;
     bool writing_ = false;
     bool bad_ = false;
+    int error_ = 0;
     file::Handle h_;
     std::thread worker_;
 };
