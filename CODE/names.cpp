@@ -1,0 +1,61 @@
+#include "names.hpp"
+
+#include <cerrno>
+#include <vector>
+
+#include "bytes.hpp"
+
+namespace plat {
+
+namespace {
+
+std::string upper(std::string s) {
+    upcase(s);
+    return s;
+}
+
+// Whether s ends in ext (lower case), whatever the case of its letters.
+bool ends_in(const std::string& s, std::string_view ext) {
+    if (s.size() < ext.size()) return false;
+    std::string tail = s.substr(s.size() - ext.size());
+    for (char& c : tail)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return tail == ext;
+}
+
+}  // namespace
+
+Found find_input(const std::string& word, std::string_view ext, const std::function<bool(const std::string&)>& open) {
+    std::vector<std::string> tried;
+    int why = 0;  // the reason the last of the word's own names gave
+    // One name, unless it was tried before; true when it opened.
+    auto attempt = [&](const std::string& name, bool own) {
+        for (const std::string& t : tried)
+            if (t == name) return false;
+        tried.push_back(name);
+        if (open(name)) return true;
+        if (own) why = errno;
+        return false;
+    };
+
+    const std::string typed = word + std::string(ext);
+    if (attempt(typed, true)) return Found{word, typed, false, true, 0};
+    if (attempt(upper(typed), true)) return Found{word, upper(typed), true, true, 0};
+    const Found missing{word, tried.back(), false, false, why};
+    if (!ends_in(word, ext)) return missing;
+
+    const std::string base = word.substr(0, word.size() - ext.size());
+    const std::string bare = base + std::string(ext);
+    if (attempt(bare, false)) return Found{base, bare, false, true, 0};
+    if (attempt(upper(bare), false)) return Found{base, upper(bare), true, true, 0};
+    if (attempt(word, false)) return Found{base, word, false, true, 0};
+    return missing;
+}
+
+std::string page_name(const Found& found, std::string_view ext) {
+    std::string name = found.base + std::string(ext);
+    if (found.upper) upcase(name);
+    return name;
+}
+
+}  // namespace plat

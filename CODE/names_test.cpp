@@ -1,0 +1,170 @@
+#include "names.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Each case: a word, the names that exist (0: opens; else the errno an open
+// of it gives), and what the lookup must try and find. Every other name
+// gives ENOENT.
+struct Case {
+    const char* what;
+    std::string word, ext;
+    std::map<std::string, int> disk;
+    std::vector<std::string> tried;
+    std::string base, name;  // as found, or as the reason names it
+    bool upper, opened;
+    int error;
+    std::string page;  // with the output extension ".ps"
+};
+
+TEST(Names, TypedThenUpperCaseThenWithoutTheTypedExtension) {
+    const Case cases[] = {
+        {"as typed", "plan", ".plt", {{"plan.plt", 0}}, {"plan.plt"}, "plan", "plan.plt", false, true, 0, "plan.ps"},
+        {"in upper case",
+         "plan",
+         ".plt",
+         {{"PLAN.PLT", 0}},
+         {"plan.plt", "PLAN.PLT"},
+         "plan",
+         "PLAN.PLT",
+         true,
+         true,
+         0,
+         "PLAN.PS"},
+        {"nowhere: the name and the reason of the last try",
+         "plan",
+         ".plt",
+         {{"plan.plt", EISDIR}},
+         {"plan.plt", "PLAN.PLT"},
+         "plan",
+         "PLAN.PLT",
+         false,
+         false,
+         ENOENT,
+         "plan.ps"},
+        {"nowhere: the upper-case name cannot be opened",
+         "Plan",
+         ".plt",
+         {{"PLAN.PLT", EISDIR}},
+         {"Plan.plt", "PLAN.PLT"},
+         "Plan",
+         "PLAN.PLT",
+         false,
+         false,
+         EISDIR,
+         "Plan.ps"},
+        {"a typed extension is dropped when the doubled name is missing",
+         "plan.plt",
+         ".plt",
+         {{"plan.plt", 0}},
+         {"plan.plt.plt", "PLAN.PLT.PLT", "plan.plt"},
+         "plan",
+         "plan.plt",
+         false,
+         true,
+         0,
+         "plan.ps"},
+        {"the doubled name comes first",
+         "plan.plt",
+         ".plt",
+         {{"plan.plt.plt", 0}, {"plan.plt", 0}},
+         {"plan.plt.plt"},
+         "plan.plt",
+         "plan.plt.plt",
+         false,
+         true,
+         0,
+         "plan.plt.ps"},
+        {"a typed upper-case extension, found in upper case",
+         "PLAN.PLT",
+         ".plt",
+         {{"PLAN.PLT", 0}},
+         {"PLAN.PLT.plt", "PLAN.PLT.PLT", "PLAN.plt", "PLAN.PLT"},
+         "PLAN",
+         "PLAN.PLT",
+         true,
+         true,
+         0,
+         "PLAN.PS"},
+        {"the word itself comes last",
+         "plan.PLT",
+         ".plt",
+         {{"plan.PLT", 0}},
+         {"plan.PLT.plt", "PLAN.PLT.PLT", "plan.plt", "PLAN.PLT", "plan.PLT"},
+         "plan",
+         "plan.PLT",
+         false,
+         true,
+         0,
+         "plan.ps"},
+        {"folders, and the extension of another program",
+         "dir/Plan.Sld",
+         ".sld",
+         {{"dir/Plan.sld", 0}},
+         {"dir/Plan.Sld.sld", "DIR/PLAN.SLD.SLD", "dir/Plan.sld"},
+         "dir/Plan",
+         "dir/Plan.sld",
+         false,
+         true,
+         0,
+         "dir/Plan.ps"},
+        {"nowhere: the run is that of the word's own names, and so is the reason",
+         "plan.plt",
+         ".plt",
+         {{"PLAN.PLT.PLT", EACCES}, {"plan.plt", EISDIR}},
+         {"plan.plt.plt", "PLAN.PLT.PLT", "plan.plt", "PLAN.PLT"},
+         "plan.plt",
+         "PLAN.PLT.PLT",
+         false,
+         false,
+         EACCES,
+         "plan.plt.ps"},
+        {"the extension is dropped once",
+         "plan.plt.plt",
+         ".plt",
+         {{"plan.plt", 0}},
+         {"plan.plt.plt.plt", "PLAN.PLT.PLT.PLT", "plan.plt.plt", "PLAN.PLT.PLT"},
+         "plan.plt.plt",
+         "PLAN.PLT.PLT.PLT",
+         false,
+         false,
+         ENOENT,
+         "plan.plt.plt.ps"},
+        {"another extension is kept",
+         "plan.ps",
+         ".plt",
+         {{"plan.ps", 0}},
+         {"plan.ps.plt", "PLAN.PS.PLT"},
+         "plan.ps",
+         "PLAN.PS.PLT",
+         false,
+         false,
+         ENOENT,
+         "plan.ps.ps"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> tried;
+        const plat::Found f = plat::find_input(c.word, c.ext, [&](const std::string& name) {
+            tried.push_back(name);
+            const auto at = c.disk.find(name);
+            errno = at == c.disk.end() ? ENOENT : at->second;
+            return errno == 0;
+        });
+        EXPECT_EQ(tried, c.tried);
+        EXPECT_EQ(f.base, c.base);
+        EXPECT_EQ(f.name, c.name);
+        EXPECT_EQ(f.upper, c.upper);
+        EXPECT_EQ(f.opened, c.opened);
+        EXPECT_EQ(f.error, c.error);
+        EXPECT_EQ(plat::page_name(f, ".ps"), c.page);
+    }
+}
+
+}  // namespace
