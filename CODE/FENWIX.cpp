@@ -1,6 +1,7 @@
 // FENWIX: turns a PostScript plot (.plt) into an EPSF file (.eps) by
 // rewriting its header. The first pass finds the bounding-box line and the
 // version line; the second copies the input under the new header.
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -8,8 +9,11 @@
 #include <string_view>
 
 #include "console.hpp"
+#include "names.hpp"
 
 namespace {
+
+constexpr std::string_view program = "fenwix";  // as the reason for a failure names it
 
 constexpr std::string_view version_line = "%!PS-Adobe-1.0\n";
 constexpr std::string_view end_comments = "%%EndComments\n";
@@ -217,26 +221,39 @@ void secondpass(Lines& lines, plat::Writer& out, const std::string& bboxstr) {
 
 int main(int argc, char** argv) {
     plat::start();
+    // Every word is a name, but for a first word that asks for help or
+    // the version.
+    const plat::Asked asked = plat::asked(argc, argv, true);
+    if (asked == plat::Asked::version) plat::show_version(program, ADICONV_VERSION);
     plat::Writer& con = plat::out();
     con.str("\nPostScript to Encapsulated Postscript PostProcessor");
     con.str("\nQuarlo.         Winter 1988\n");
-    if (argc < 2) {
+    if (argc < 2 || asked == plat::Asked::help) {
         help();
-        plat::quit(2);
+        plat::quit(asked == plat::Asked::help ? 0 : 2);
     }
-    std::string infile = std::string(argv[1]) + ".plt";
-    std::string outfile = std::string(argc > 2 ? argv[2] : argv[1]) + ".eps";
 
+    // The input as typed, then in upper case, then without the extension
+    // typed out of habit. The output is named by a word of its own, as
+    // typed: the second word, or else the first (without the extension
+    // when the input was found that way).
     plat::Reader in;
-    if (!in.open(infile, plat::Mode::text)) {
+    const plat::Found found =
+        plat::find_input(argv[1], ".plt", [&in](const std::string& name) { return in.open(name, plat::Mode::text); });
+    const std::string infile = found.base + ".plt";
+    const std::string outfile = (argc > 2 ? std::string(argv[2]) : found.base) + ".eps";
+    if (!found.opened) {
         con.str("\nError opening input file ");
         con.str(infile);
+        plat::reason(program, found.name, found.error);
         plat::quit(1);
     }
     plat::Writer out;
     if (!out.create(outfile, plat::Mode::text)) {
+        const int why = errno;
         con.str("\nError opening output file ");
         con.str(outfile);
+        plat::reason(program, outfile, why);
         plat::quit(1);
     }
     con.str("\n\nWorking....");
@@ -259,6 +276,7 @@ int main(int argc, char** argv) {
     if (!out.close()) {
         con.str("\nError writing output file ");
         con.str(outfile);
+        plat::reason(program, outfile, out.error());
         plat::quit(1);
     }
     con.str("\n\nOutput file ");

@@ -1,18 +1,21 @@
 // KALVANE: converts a binary ADI plot file into one PostScript or EPS page,
 // with the line widths of a 16-pen table kept in PEN.CFG.
 //
-// The run: banner; the pen table from PEN.CFG (without one, the first-run
-// pen dialogue, and the run ends there); options and names; the page's
+// The run: the version line or the usage text when the words ask for one;
+// banner; the pen table from PEN.CFG (without one, the first-run pen
+// dialogue, and the run ends there); options and names; the page's
 // bounding box; both files; the two header bytes; the prologue; the record
 // loop, which ends the run through endplot.
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "console.hpp"
+#include "names.hpp"
 #include "savefile.hpp"
 
 namespace {
@@ -23,6 +26,7 @@ constexpr int failed = 1;   // any other end
 constexpr int nothing = 2;  // the command line names nothing to do
 
 plat::Writer& con = plat::out();
+constexpr std::string_view program = "kalvane";  // as the reason for a failure names it
 
 // ============================================================ the pen table
 
@@ -63,17 +67,21 @@ int writependata() {
         plat::putle16(image + k * pensize, static_cast<std::uint16_t>(peninfo[k].penno));
         plat::putlefloat(image + k * pensize + 2, peninfo[k].width);
     }
-    switch (plat::save_whole(penfile, image, sizeof image)) {
+    const plat::Saved saved = plat::save_whole(penfile, image, sizeof image);
+    const int why = errno;
+    switch (saved) {
         case plat::Saved::ok:
             con.str("\nPen information written to disk file PEN.CFG");
             return 0;
         case plat::Saved::not_created:
             con.str("\nError opening file PEN.CFG.");
+            plat::reason(program, penfile, why);
             return 1;
         case plat::Saved::not_written:
             break;
     }
     con.str("\nError writing file PEN.CFG.");
+    plat::reason(program, penfile, why);
     return 1;
 }
 
@@ -280,6 +288,7 @@ inline void setspeed(unsigned char sp) { currsp = sp; }
     if (epsout != 1) bboxline();
     out.str("showpage\n");
     bool written = out.close();
+    const std::string tried = psfile;
     plat::upcase(psfile);
     if (written) {
         con.str("\nPlot complete. File ");
@@ -289,6 +298,7 @@ inline void setspeed(unsigned char sp) { currsp = sp; }
         con.str("\nBOOM! Error writing file ");
         con.str(psfile);
         con.str("\n\n");
+        plat::reason(program, tried, out.error());
         status = failed;
     }
     in.close();
@@ -426,8 +436,15 @@ void help() {
 
 int main(int argc, char** argv) {
     plat::start();
+    const plat::Asked asked = plat::asked(argc, argv, false);
+    if (asked == plat::Asked::version) plat::show_version(program, ADICONV_VERSION);
     con.str("\nKALVANE Version 1.1");
     con.str("\nQuarlo        Winter 1988\n");
+    // Asking for help never starts the pen dialogue.
+    if (asked == plat::Asked::help) {
+        help();
+        plat::quit(done);
+    }
 
     if (readpendata() == 1) {
         con.str("\nConfigure pens:");
@@ -470,22 +487,30 @@ int main(int argc, char** argv) {
         plat::quit(nothing);
     }
 
-    postf = plotf + (epsout == 1 ? ".eps" : ".ps");
-    plotf += ".plt";
     bbox = csize == 1 ? rect{0, 0, 1512, 1152} : rect{0, 0, 612, 792};
 
-    if (!in.open(plotf, plat::Mode::binary)) {
+    // The plot as typed, then in upper case, then without the extension
+    // typed out of habit; the page takes the form that was found.
+    const plat::Found found =
+        plat::find_input(plotf, ".plt", [](const std::string& name) { return in.open(name, plat::Mode::binary); });
+    postf = plat::page_name(found, epsout == 1 ? ".eps" : ".ps");
+    plotf = found.base + ".plt";
+    if (!found.opened) {
         plat::upcase(plotf);
         con.str("\n");
         con.str(plotf);
         con.str(" file not found.\n\n");
+        plat::reason(program, found.name, found.error);
         plat::quit(failed);
     }
     if (!out.create(postf, pagemode)) {
+        const int why = errno;
+        const std::string tried = postf;
         plat::upcase(postf);
         con.str("\nBOOM! Error creating file ");
         con.str(postf);
         con.str("\n\n");
+        plat::reason(program, tried, why);
         plat::quit(failed);
     }
     if (in.get() != 1) {

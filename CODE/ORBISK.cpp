@@ -2,12 +2,14 @@
 // the slide onto a page area of 9.75 by 15.75 inches, in monochrome or in
 // colour, upright or turned to landscape.
 //
-// The run: banner; options and names; mode messages; both files; the slide
+// The run: the version line or the usage text when the words ask for one;
+// banner; options and names; mode messages; both files; the slide
 // header, read and verified; the scale factors; prologue and frame; the
 // record loop, which draws through the page writer and sets colours through
 // the colour table; trailer; both files closed; the final report.
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include <string_view>
 
 #include "console.hpp"
+#include "names.hpp"
 
 namespace {
 
@@ -25,6 +28,7 @@ constexpr int failed = 1;   // any other end
 constexpr int nothing = 2;  // the command line names nothing to do
 
 plat::Writer& con = plat::out();
+constexpr std::string_view program = "orbisk";  // as the reason for a failure names it
 
 // ================================================================ the run's state
 
@@ -522,11 +526,13 @@ void help() {
 
 int main(int argc, char** argv) {
     plat::start();
+    const plat::Asked asked = plat::asked(argc, argv, false);
+    if (asked == plat::Asked::version) plat::show_version(program, ADICONV_VERSION);
     con.str("\nTindrel Ver 1.1a");
     con.str("\nQuarlo,      Winter 1988.\n");
-    if (argc < 2) {
+    if (argc < 2 || asked == plat::Asked::help) {
         help();
-        plat::quit(nothing);
+        plat::quit(asked == plat::Asked::help ? done : nothing);
     }
 
     std::string base;
@@ -560,13 +566,15 @@ int main(int argc, char** argv) {
         plat::quit(nothing);
     }
 
-    // The files are looked for under the names as typed first, then under
-    // the upper-case names that old media carry; the messages show the
-    // upper-case names.
-    const std::string typedslide = base + ".sld";
-    const std::string typedpost = base + (epsout == 1 ? ".eps" : ".ps");
-    slidef = typedslide;
-    postf = typedpost;
+    // The slide is looked for under the name as typed first, then under
+    // the upper-case name that old media carry, then without the extension
+    // typed out of habit; the page takes the form that was found, and the
+    // messages show the upper-case names.
+    const plat::Found found =
+        plat::find_input(base, ".sld", [](const std::string& name) { return in.open(name, plat::Mode::binary); });
+    const std::string outname = plat::page_name(found, epsout == 1 ? ".eps" : ".ps");
+    slidef = found.base + ".sld";
+    postf = outname;
     plat::upcase(slidef);
     plat::upcase(postf);
 
@@ -579,20 +587,19 @@ int main(int argc, char** argv) {
     if (epsout == 1) con.str("\nGenerating Encapsulated PostScript file.");
     if (landscape == 1) con.str("\nRotating plots to landscape orientation. ");
 
-    std::string outname = typedpost;
-    if (!in.open(typedslide, plat::Mode::binary)) {
-        if (slidef == typedslide || !in.open(slidef, plat::Mode::binary)) {
-            con.str("\nError opening slide file ");
-            con.str(slidef);
-            con.str(" .\n");
-            plat::quit(failed);
-        }
-        outname = postf;
+    if (!found.opened) {
+        con.str("\nError opening slide file ");
+        con.str(slidef);
+        con.str(" .\n");
+        plat::reason(program, found.name, found.error);
+        plat::quit(failed);
     }
     if (!out.create(outname, pagemode)) {
+        const int why = errno;
         con.str("\nError opening plot file ");
         con.str(postf);
         con.str(" .\n");
+        plat::reason(program, outname, why);
         plat::quit(failed);
     }
 
@@ -613,6 +620,7 @@ int main(int argc, char** argv) {
         con.str("\nError writing plot file ");
         con.str(postf);
         con.str(" .\n");
+        plat::reason(program, outname, out.error());
     }
     plat::quit(ended && written ? done : failed);
 }

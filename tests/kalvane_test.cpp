@@ -231,7 +231,7 @@ TEST(CommandLine, WordsAndOptions) {
         {{"a", "plan"}, banner + run_plan, 0, true},
         {{"-C"}, banner + "\nExpanding Bounding Box to C Size.\nPlot file name must be specified !\n\n", 2, false},
         {{"plan", ""}, banner + "\nPlot file name must be specified !\n\n", 2, false},
-        {{"plan.plt"}, banner + "\nPLAN.PLT.PLT file not found.\n\n", 1, false},
+        {{"other.plt"}, banner + "\nOTHER.PLT.PLT file not found.\n\n", 1, false},
         {{"other"}, banner + "\nOTHER.PLT file not found.\n\n", 1, false},
     };
     for (const auto& c : cases) {

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -162,38 +164,48 @@ TEST(CommandLine, WordsOptionsAndNames) {
         Files files;  // besides plan.sld
         std::string out;
         int status;
-        Files left;  // besides the input files
+        Files left;       // besides the input files
+        std::string err;  // the reason for a failure
     };
     const Case cases[] = {
-        {"no word at all", {}, {}, banner + usage, 2, {}},
-        {"-? alone", {"-?"}, {}, banner + usage, 0, {}},
-        {"-? after a name", {"plan", "-?"}, {}, banner + usage, 0, {}},
-        {"-? before a name", {"-?", "plan"}, {}, banner + usage, 0, {}},
-        {"-? after options", {"-c", "-e", "-?"}, {}, banner + usage, 0, {}},
-        {"an option glued to a name is no name", {"-Cplan"}, {}, banner + noname, 2, {}},
-        {"a dash alone is no name", {"-"}, {}, banner + noname, 2, {}},
-        {"an empty last name word", {"plan", ""}, {}, banner + noname, 2, {}},
+        {"no word at all", {}, {}, banner + usage, 2, {}, ""},
+        {"-? alone", {"-?"}, {}, banner + usage, 0, {}, ""},
+        {"-? after a name", {"plan", "-?"}, {}, banner + usage, 0, {}, ""},
+        {"-? before a name", {"-?", "plan"}, {}, banner + usage, 0, {}, ""},
+        {"-? after options", {"-c", "-e", "-?"}, {}, banner + usage, 0, {}, ""},
+        {"an option glued to a name is no name", {"-Cplan"}, {}, banner + noname, 2, {}, ""},
+        {"a dash alone is no name", {"-"}, {}, banner + noname, 2, {}, ""},
+        {"an empty last name word", {"plan", ""}, {}, banner + noname, 2, {}, ""},
         {"a missing slide",
          {"nosuch"},
          {},
          banner + names("nosuch", {}) + "\nError opening slide file NOSUCH.SLD .\n",
          1,
-         {}},
-        {"a typed extension gets a second one",
-         {"plan.sld"},
          {},
-         banner + names("plan.sld", {}) + "\nError opening slide file PLAN.SLD.SLD .\n",
+         std::string("orbisk: NOSUCH.SLD: ") + std::strerror(ENOENT) + "\n"},
+        {"a typed extension gets a second one when no slide has either name",
+         {"nosuch.sld"},
+         {},
+         banner + names("nosuch.sld", {}) + "\nError opening slide file NOSUCH.SLD.SLD .\n",
          1,
-         {}},
-        {"lower-case options", {"-r", "-e", "-c", "plan"}, {}, console(all), 0, {{"plan.eps", page(all)}}},
-        {"other letters pass in silence", {"-X", "-", "plan"}, {}, console({}), 0, {{"plan.ps", page({})}}},
-        {"the last name counts", {"one", "two"}, {{"two.sld", sld}}, console({}, "", "two"), 0, {{"two.ps", page({})}}},
+         {},
+         std::string("orbisk: NOSUCH.SLD.SLD: ") + std::strerror(ENOENT) + "\n"},
+        {"lower-case options", {"-r", "-e", "-c", "plan"}, {}, console(all), 0, {{"plan.eps", page(all)}}, ""},
+        {"other letters pass in silence", {"-X", "-", "plan"}, {}, console({}), 0, {{"plan.ps", page({})}}, ""},
+        {"the last name counts",
+         {"one", "two"},
+         {{"two.sld", sld}},
+         console({}, "", "two"),
+         0,
+         {{"two.ps", page({})}},
+         ""},
         {"the extension is chosen after every word",
          {"plan", "-E"},
          {},
          console({.eps = true}),
          0,
-         {{"plan.eps", page({.eps = true})}}},
+         {{"plan.eps", page({.eps = true})}},
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -201,7 +213,7 @@ TEST(CommandLine, WordsOptionsAndNames) {
         files["plan.sld"] = sld;
         harness::Result r = harness::run(ORBISK_BIN, c.words, files);
         EXPECT_EQ(r.out, c.out);
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(r.status, c.status);
         Files left = files;
         left.insert(c.left.begin(), c.left.end());
