@@ -1,18 +1,20 @@
 # Installs the project as a user would and runs the installed programs once.
 #
 #   cmake -DMODE=install|package -DBUILD_DIR=<build> -DWORK_DIR=<scratch>
-#         -DVERSION=<x.y.z> -P tests/install.cmake
+#         -DVERSION=<x.y.z> -DLICENSE=<the source tree's LICENSE>
+#         -P tests/install.cmake
 #
 # install: cmake --install into a staging folder.
 # package: cpack -G DEB, then the package's fields and file list are checked
 #          and it is unpacked into a staging folder with dpkg-deb.
-# Either way the staged tree must hold exactly the three programs and their
-# manual pages; every page must render without a warning and name the
-# project's version; and the staged programs convert a plot, a slide and a
-# PostScript plot, the pen table first entered through the dialogue.
+# Either way the staged tree must hold exactly the three programs, their
+# manual pages and the licence as the package's copyright file; every page
+# must render without a warning and name the project's version; and the
+# staged programs convert a plot, a slide and a PostScript plot, the pen
+# table first entered through the dialogue, and tell their version.
 cmake_minimum_required(VERSION 3.25)
 
-foreach(var MODE BUILD_DIR WORK_DIR VERSION)
+foreach(var MODE BUILD_DIR WORK_DIR VERSION LICENSE)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "${var} is not set")
   endif()
@@ -71,7 +73,7 @@ else()
   message(FATAL_ERROR "MODE must be install or package, not ${MODE}")
 endif()
 
-# Exactly the programs and their pages, nothing else.
+# Exactly the programs, their pages and the licence, nothing else.
 file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE ${stage} ${stage}/*)
 list(SORT found)
 file(RELATIVE_PATH top ${stage} ${prefix})
@@ -85,10 +87,16 @@ endforeach()
 foreach(prog fenwix kalvane orbisk)
   list(APPEND expected ${top}/share/man/man1/${prog}.1${manext})
 endforeach()
+list(APPEND expected ${top}/share/doc/adiconv/copyright)
 list(TRANSFORM expected REPLACE "^\\./" "")
 list(SORT expected)
 if(NOT found STREQUAL expected)
   message(FATAL_ERROR "the staged tree holds\n  ${found}\nnot\n  ${expected}")
+endif()
+file(READ ${prefix}/share/doc/adiconv/copyright copyright)
+file(READ ${LICENSE} licence)
+if(NOT copyright STREQUAL licence OR NOT copyright MATCHES "^MIT License\n")
+  message(FATAL_ERROR "the copyright file is not the project's licence:\n${copyright}")
 endif()
 
 # Every page renders cleanly, carries the version, and man finds it by name.
@@ -220,5 +228,13 @@ string(FIND "${figure}" "%!PS-Adobe-2.0 EPSF-1.2\n%%BoundingBox: 0 0 612 792\n%%
 if(NOT at EQUAL 0)
   message(FATAL_ERROR "fenwix's output does not begin with the EPSF header:\n${figure}")
 endif()
+
+# Each staged program names the project's version, and nothing else.
+foreach(prog kalvane orbisk fenwix)
+  run(0 ${bin}/${prog} --version)
+  if(NOT out STREQUAL "${prog} ${VERSION}\n")
+    message(FATAL_ERROR "${prog} --version printed\n${out}")
+  endif()
+endforeach()
 
 message(STATUS "The ${MODE} tree in ${stage} holds working programs and manual pages.")
