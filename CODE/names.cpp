@@ -41,7 +41,7 @@ Found find_input(const std::string& word, std::string_view ext, const std::funct
     const std::string typed = word + std::string(ext);
     if (attempt(typed, true)) return Found{word, typed, false, true, 0};
     if (attempt(upper(typed), true)) return Found{word, upper(typed), true, true, 0};
-    const Found missing{word, tried.back(), false, false, why};
+    Found missing{word, tried.back(), false, false, why};
     if (!ends_in(word, ext)) return missing;
 
     const std::string base = word.substr(0, word.size() - ext.size());
