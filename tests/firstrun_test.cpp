@@ -1,0 +1,506 @@
+// What a new user meets first, in all three programs: names typed as people
+// type them, --help and --version, and the reason for a failure on
+// standard error. Standard output stays as it always was.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "harness.hpp"
+#include "plot_builder.hpp"
+#include "slide_builder.hpp"
+
+namespace {
+
+using harness::crlf;
+using harness::Files;
+
+const std::string kbanner = "\nKALVANE Version 1.1\nQuarlo        Winter 1988\n";
+const std::string obanner = "\nTindrel Ver 1.1a\nQuarlo,      Winter 1988.\n";
+const std::string fbanner = "\nPostScript to Encapsulated Postscript PostProcessor\nQuarlo.         Winter 1988\n";
+const std::string kusage =
+    "\nKALVANE: Postprocesses a Binary ADI plot file to PostScript\n\n"
+    "\nCall with: KALVANE <options> <input ADI binary .plt file>\n"
+    "\nCommand line options available:"
+    "\n                                   -R for Reconfiguring"
+    "\n                                   -E for Encapsulated PostScript output"
+    "\n                                   -C for C Size output"
+    "\n                                   -? to print this message\n\n";
+const std::string ousage =
+    "\nORBISK: Dumps an AutoCAD / AutoSketch / AutoShade slide file"
+    "\n        to a PostScript file.\n"
+    "\nCall as: ORBISK <options> <Input .SLD file>\n"
+    "\n\nCommand line options available: "
+    "\n                                 -E: Generate Encapsulated PostScript file"
+    "\n                                 -C: Output Full color Postscript"
+    "\n                                 -R: Rotate plots to landscape orientation"
+    "\n                                 -?: Print this message\n";
+const std::string fusage = "\nCall as: FENWIX <input .plt file> <output .eps file>\n\n";
+
+// The inputs, and the pages each program makes of them.
+const std::string pens = plot::pencfg({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+const std::string plt = plot::Plot().move(1, 2).draw(3, 4).end();
+const std::string sld = slide::Slide().vector(1, 2, 3, 4).end();
+const std::string psplot = "%!PS-Adobe-1.0\n%%BoundingBox: 0 0 612 792\n1 2 m\n3 4 l\ns\n";
+
+const std::string kprologue =
+    "%%EndComments\n/m {moveto} def\n/l {lineto} def\n/s {stroke} def\n/f {fill} def\n/n {newpath} def\n"
+    "1 setlinejoin\n20 20 translate\n0.24 0.24 scale\nn\n";
+const std::string kps = crlf("%!PS-Adobe-1.0\n%%Creator: Quarlo's KALVANE\n" + kprologue +
+                             "1 2 m\n3 4 l\ns\n%%BoundingBox: 0 0 612 792\nshowpage\n");
+const std::string keps = crlf("%!PS-Adobe-1.0\n%%Creator: Quarlo's KALVANE\n%%BoundingBox: 0 0 612 792\n" + kprologue +
+                              "1 2 m\n3 4 l\ns\nshowpage\n");
+std::string opage(bool eps) {
+    return std::string(eps ? "%!PS-Adobe-2.0 EPSF-1.2\n%%BoundingBox: 35 35 740 564\n" : "%!PS-Adobe-1.0\n") +
+           "%%Creator: File from Ostrel's ORBISK\n%%EndComments\n"
+           "/m {moveto} def\n/l {lineto} def\n/s {stroke} def\n/f {fill} def\n/n {newpath} def\n"
+           "1 setlinejoin\n0.5 setlinewidth\n36.000000 36.000000 translate\n1.099 1.509 scale\nn\n"
+           "0 0 m\n639 0 l\n639 349 l\n0 349 l\n0 0 l\ns\n1 2 m\n3 4 l\ns\n" +
+           (eps ? "" : "%%BoundingBox: 35 35 740 564\n") + "showpage\n";
+}
+const std::string feps = crlf(
+    "%!PS-Adobe-2.0 EPSF-1.2\n%%BoundingBox: 0 0 612 792\n%%Creator: AutoCAD\n%%Title: AutoCAD Graphic\n"
+    "%%EndComments\n1 2 m\n3 4 l\ns\n");
+
+// The consoles of whole conversions, with the names as shown.
+std::string kalvane_converts(const std::string& in, const std::string& out, bool eps = false) {
+    return kbanner + (eps ? "\nEncapsulated PostScript output." : "") +
+           "\nUsing ADI Plot File Level: 2\n\nProcessing file " + in + "\n\nPlot complete. File " + out +
+           " created\n\n";
+}
+std::string orbisk_names(const std::string& in, const std::string& out, bool eps = false) {
+    return obanner + "\nInput slide file " + in + ", Output PostScript file " + out + ".\n" +
+           "\nMonochrome output assumed." + (eps ? "\nGenerating Encapsulated PostScript file." : "");
+}
+const std::string oscreen =
+    "\n\nSlide file was written in Release 9 format."
+    "\nSlide file was created at a screen size of 640 x 350 pixels.\n\n";
+std::string orbisk_converts(const std::string& in, const std::string& out, bool eps = false) {
+    return orbisk_names(in, out, eps) + oscreen + "\n\nDone ! Output file " + out + " created!\n";
+}
+const std::string working = "\n\nWorking....";
+std::string fenwix_converts(const std::string& out) {
+    return fbanner + working + "\n\nOutput file " + out + " created \n";
+}
+
+std::string reason(const std::string& program, const std::string& name, int error) {
+    return program + ": " + name + ": " + std::strerror(error) + "\n";
+}
+
+// One run and all it must give: standard output and error whole, the exit
+// status, and every file left (those given and those made).
+struct Case {
+    const char* what;
+    const char* program;
+    std::vector<std::string> words;
+    Files disk;
+    std::string out, err;
+    int status;
+    Files made;
+    harness::Options options;
+};
+
+void check(const Case& c) {
+    SCOPED_TRACE(c.what);
+    const harness::Result r = harness::run(c.program, c.words, c.disk, "", c.options);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
+    Files left = c.disk;
+    left.insert(c.made.begin(), c.made.end());
+    EXPECT_EQ(r.files, left);
+}
+
+// ---------------------------------------------------------------- names
+
+TEST(Names, TypedExtensionsAndUpperCaseFiles) {
+    const char* const k = KALVANE_BIN;
+    const char* const o = ORBISK_BIN;
+    const char* const f = FENWIX_BIN;
+    const std::string knone = kbanner + "\nPLAN.PLT.PLT file not found.\n\n";
+    const Case cases[] = {
+        {"kalvane: a typed extension",
+         k,
+         {"plan.plt"},
+         {{"pen.cfg", pens}, {"plan.plt", plt}},
+         kalvane_converts("PLAN.PLT", "PLAN.PS"),
+         "",
+         0,
+         {{"plan.ps", kps}},
+         {}},
+        {"kalvane: a typed extension in upper case, the file in upper case",
+         k,
+         {"-E", "PLAN.PLT"},
+         {{"pen.cfg", pens}, {"PLAN.PLT", plt}},
+         kalvane_converts("PLAN.PLT", "PLAN.EPS", true),
+         "",
+         0,
+         {{"PLAN.EPS", keps}},
+         {}},
+        {"kalvane: a typed extension in upper case, found as typed",
+         k,
+         {"plan.PLT"},
+         {{"pen.cfg", pens}, {"plan.PLT", plt}},
+         kalvane_converts("PLAN.PLT", "PLAN.PS"),
+         "",
+         0,
+         {{"plan.ps", kps}},
+         {}},
+        {"kalvane: an upper-case file",
+         k,
+         {"plan"},
+         {{"pen.cfg", pens}, {"PLAN.PLT", plt}},
+         kalvane_converts("PLAN.PLT", "PLAN.PS"),
+         "",
+         0,
+         {{"PLAN.PS", kps}},
+         {}},
+        {"kalvane: the doubled extension, when it is there, comes first",
+         k,
+         {"plan.plt"},
+         {{"pen.cfg", pens}, {"plan.plt.plt", plt}, {"plan.plt", "no plot"}},
+         kalvane_converts("PLAN.PLT.PLT", "PLAN.PLT.PS"),
+         "",
+         0,
+         {{"plan.plt.ps", kps}},
+         {}},
+        {"kalvane: a name that matches neither way",
+         k,
+         {"plan.plt"},
+         {{"pen.cfg", pens}, {"Plan.plt", plt}},
+         knone,
+         reason("kalvane", "PLAN.PLT.PLT", ENOENT),
+         1,
+         {},
+         {}},
+        {"orbisk: a typed extension",
+         o,
+         {"-E", "plan.sld"},
+         {{"plan.sld", sld}},
+         orbisk_converts("PLAN.SLD", "PLAN.EPS", true),
+         "",
+         0,
+         {{"plan.eps", opage(true)}},
+         {}},
+        {"orbisk: a typed extension in upper case, the file in upper case",
+         o,
+         {"PLAN.SLD"},
+         {{"PLAN.SLD", sld}},
+         orbisk_converts("PLAN.SLD", "PLAN.PS"),
+         "",
+         0,
+         {{"PLAN.PS", opage(false)}},
+         {}},
+        {"orbisk: a typed extension in upper case, found as typed",
+         o,
+         {"plan.SLD"},
+         {{"plan.SLD", sld}},
+         orbisk_converts("PLAN.SLD", "PLAN.PS"),
+         "",
+         0,
+         {{"plan.ps", opage(false)}},
+         {}},
+        {"orbisk: an upper-case file",
+         o,
+         {"plan"},
+         {{"PLAN.SLD", sld}},
+         orbisk_converts("PLAN.SLD", "PLAN.PS"),
+         "",
+         0,
+         {{"PLAN.PS", opage(false)}},
+         {}},
+        {"orbisk: a name that matches neither way",
+         o,
+         {"plan.sld"},
+         {{"Plan.sld", sld}},
+         orbisk_names("PLAN.SLD.SLD", "PLAN.SLD.PS") + "\nError opening slide file PLAN.SLD.SLD .\n",
+         reason("orbisk", "PLAN.SLD.SLD", ENOENT),
+         1,
+         {},
+         {}},
+        {"fenwix: a typed extension",
+         f,
+         {"plan.plt"},
+         {{"plan.plt", psplot}},
+         fenwix_converts("plan.eps"),
+         "",
+         0,
+         {{"plan.eps", feps}},
+         {}},
+        {"fenwix: a typed extension and an output name",
+         f,
+         {"plan.plt", "fig"},
+         {{"plan.plt", psplot}},
+         fenwix_converts("fig.eps"),
+         "",
+         0,
+         {{"fig.eps", feps}},
+         {}},
+        {"fenwix: the output name is used as typed",
+         f,
+         {"plan", "fig.eps"},
+         {{"plan.plt", psplot}},
+         fenwix_converts("fig.eps.eps"),
+         "",
+         0,
+         {{"fig.eps.eps", feps}},
+         {}},
+        {"fenwix: a typed extension in upper case, the file in upper case",
+         f,
+         {"PLAN.PLT"},
+         {{"PLAN.PLT", psplot}},
+         fenwix_converts("PLAN.eps"),
+         "",
+         0,
+         {{"PLAN.eps", feps}},
+         {}},
+        {"fenwix: an upper-case file, and the output as specified",
+         f,
+         {"plan"},
+         {{"PLAN.PLT", psplot}},
+         fenwix_converts("plan.eps"),
+         "",
+         0,
+         {{"plan.eps", feps}},
+         {}},
+        {"fenwix: a name that matches neither way",
+         f,
+         {"plan.plt"},
+         {{"Plan.plt", psplot}},
+         fbanner + "\nError opening input file plan.plt.plt",
+         reason("fenwix", "PLAN.PLT.PLT", ENOENT),
+         1,
+         {},
+         {}},
+    };
+    for (const Case& c : cases) check(c);
+}
+
+// ------------------------------------------------------ --help, --version
+
+TEST(Words, HelpAndVersion) {
+    const char* const k = KALVANE_BIN;
+    const char* const o = ORBISK_BIN;
+    const char* const f = FENWIX_BIN;
+    const std::string version = ADICONV_VERSION;
+    const Case cases[] = {
+        {"kalvane --help", k, {"--help"}, {{"pen.cfg", pens}}, kbanner + kusage, "", 0, {}, {}},
+        {"kalvane --help without a pen table: no dialogue", k, {"--help"}, {}, kbanner + kusage, "", 0, {}, {}},
+        {"kalvane: --help wherever it stands",
+         k,
+         {"-E", "plan", "--help"},
+         {{"pen.cfg", pens}, {"plan.plt", plt}},
+         kbanner + kusage,
+         "",
+         0,
+         {},
+         {}},
+        {"kalvane --version", k, {"--version"}, {}, "kalvane " + version + "\n", "", 0, {}, {}},
+        {"kalvane: --version wherever it stands",
+         k,
+         {"-R", "--version"},
+         {{"pen.cfg", pens}},
+         "kalvane " + version + "\n",
+         "",
+         0,
+         {},
+         {}},
+        {"orbisk --help", o, {"--help"}, {}, obanner + ousage, "", 0, {}, {}},
+        {"orbisk: --help wherever it stands",
+         o,
+         {"plan", "--help"},
+         {{"plan.sld", sld}},
+         obanner + ousage,
+         "",
+         0,
+         {},
+         {}},
+        {"orbisk --version", o, {"-C", "--version", "plan"}, {}, "orbisk " + version + "\n", "", 0, {}, {}},
+        {"fenwix --help", f, {"--help", "plan"}, {{"plan.plt", psplot}}, fbanner + fusage, "", 0, {}, {}},
+        {"fenwix --version", f, {"--version"}, {}, "fenwix " + version + "\n", "", 0, {}, {}},
+        {"fenwix: a second word is an output name, whatever it is",
+         f,
+         {"plan", "--help"},
+         {{"plan.plt", psplot}},
+         fenwix_converts("--help.eps"),
+         "",
+         0,
+         {{"--help.eps", feps}},
+         {}},
+    };
+    for (const Case& c : cases) check(c);
+}
+
+// ------------------------------------------------------------- reasons
+
+TEST(Reasons, OnStandardErrorAfterTheMessage) {
+    const char* const k = KALVANE_BIN;
+    const char* const o = ORBISK_BIN;
+    const char* const f = FENWIX_BIN;
+    harness::Options page_is_a_folder, full, full_upper, fenwix_full;
+    page_is_a_folder.dirs = {"plan.ps"};
+    full.links = {{"plan.ps", "/dev/full"}};
+    full_upper.links = {{"PLAN.PS", "/dev/full"}};
+    fenwix_full.links = {{"plan.eps", "/dev/full"}};
+    const std::string kstart = kbanner + "\nUsing ADI Plot File Level: 2\n\nProcessing file PLAN.PLT\n";
+    const Case cases[] = {
+        {"kalvane: a missing file",
+         k,
+         {"plan"},
+         {{"pen.cfg", pens}},
+         kbanner + "\nPLAN.PLT file not found.\n\n",
+         reason("kalvane", "PLAN.PLT", ENOENT),
+         1,
+         {},
+         {}},
+        {"kalvane: a missing folder",
+         k,
+         {"none/plan"},
+         {{"pen.cfg", pens}},
+         kbanner + "\nNONE/PLAN.PLT file not found.\n\n",
+         reason("kalvane", "NONE/PLAN.PLT", ENOENT),
+         1,
+         {},
+         {}},
+        {"kalvane: a folder where the page goes",
+         k,
+         {"plan"},
+         {{"pen.cfg", pens}, {"plan.plt", plt}},
+         kbanner + "\nBOOM! Error creating file PLAN.PS\n\n",
+         reason("kalvane", "plan.ps", EISDIR),
+         1,
+         {},
+         page_is_a_folder},
+        {"kalvane: a full disk",
+         k,
+         {"plan"},
+         {{"pen.cfg", pens}, {"plan.plt", plt}},
+         kstart + "\nBOOM! Error writing file PLAN.PS\n\n",
+         reason("kalvane", "plan.ps", ENOSPC),
+         1,
+         {},
+         full},
+        {"kalvane: a full disk, the page in upper case",
+         k,
+         {"plan"},
+         {{"pen.cfg", pens}, {"PLAN.PLT", plt}},
+         kstart + "\nBOOM! Error writing file PLAN.PS\n\n",
+         reason("kalvane", "PLAN.PS", ENOSPC),
+         1,
+         {},
+         full_upper},
+        {"orbisk: a missing file",
+         o,
+         {"plan"},
+         {},
+         orbisk_names("PLAN.SLD", "PLAN.PS") + "\nError opening slide file PLAN.SLD .\n",
+         reason("orbisk", "PLAN.SLD", ENOENT),
+         1,
+         {},
+         {}},
+        {"orbisk: a missing folder",
+         o,
+         {"none/plan"},
+         {},
+         orbisk_names("NONE/PLAN.SLD", "NONE/PLAN.PS") + "\nError opening slide file NONE/PLAN.SLD .\n",
+         reason("orbisk", "NONE/PLAN.SLD", ENOENT),
+         1,
+         {},
+         {}},
+        {"orbisk: a folder where the page goes",
+         o,
+         {"plan"},
+         {{"plan.sld", sld}},
+         orbisk_names("PLAN.SLD", "PLAN.PS") + "\nError opening plot file PLAN.PS .\n",
+         reason("orbisk", "plan.ps", EISDIR),
+         1,
+         {},
+         page_is_a_folder},
+        {"orbisk: a full disk",
+         o,
+         {"plan"},
+         {{"plan.sld", sld}},
+         orbisk_names("PLAN.SLD", "PLAN.PS") + oscreen + "\nError writing plot file PLAN.PS .\n",
+         reason("orbisk", "plan.ps", ENOSPC),
+         1,
+         {},
+         full},
+        {"fenwix: a missing file",
+         f,
+         {"plan"},
+         {},
+         fbanner + "\nError opening input file plan.plt",
+         reason("fenwix", "PLAN.PLT", ENOENT),
+         1,
+         {},
+         {}},
+        {"fenwix: a missing folder for the output",
+         f,
+         {"plan", "none/fig"},
+         {{"plan.plt", psplot}},
+         fbanner + "\nError opening output file none/fig.eps",
+         reason("fenwix", "none/fig.eps", ENOENT),
+         1,
+         {},
+         {}},
+        {"fenwix: a full disk",
+         f,
+         {"plan"},
+         {{"plan.plt", psplot}},
+         fbanner + working + "\nError writing output file plan.eps",
+         reason("fenwix", "plan.eps", ENOSPC),
+         1,
+         {},
+         fenwix_full},
+    };
+    for (const Case& c : cases) check(c);
+}
+
+TEST(Reasons, PagesWrittenBehindAndThePenTable) {
+    // Pages past the output buffer, written by the thread that writes
+    // behind: its reason comes through.
+    plot::Plot big;
+    std::string progress;
+    for (int i = 1; i <= 100000; ++i) {
+        big.draw(static_cast<std::uint16_t>(i), 7);
+        if (i % 32 == 0) progress += "\rProcessing vector " + std::to_string(static_cast<std::uint16_t>(i));
+    }
+    big.end();
+    harness::Options full;
+    full.links = {{"plan.ps", "/dev/full"}};
+    auto k = harness::run(KALVANE_BIN, {"plan"}, {{"pen.cfg", pens}, {"plan.plt", big}}, "", full);
+    EXPECT_EQ(k.out, kbanner + "\nUsing ADI Plot File Level: 2\n\nProcessing file PLAN.PLT\n" + progress +
+                         "\nBOOM! Error writing file PLAN.PS\n\n");
+    EXPECT_EQ(k.err, reason("kalvane", "plan.ps", ENOSPC));
+    EXPECT_EQ(k.status, 1);
+
+    std::string body;
+    for (int i = 0; i < 40000; ++i) body += std::to_string(i) + " " + std::to_string(i) + " l\n";
+    harness::Options small;
+    small.fsize_limit = 1000;
+    auto f = harness::run(FENWIX_BIN, {"plan"}, {{"plan.plt", psplot + body}}, "", small);
+    EXPECT_EQ(f.out, fbanner + working + "\nError writing output file plan.eps");
+    EXPECT_EQ(f.err, reason("fenwix", "plan.eps", EFBIG));
+    EXPECT_EQ(f.status, 1);
+
+    // A pen table that cannot be saved: the console is that of a saved
+    // table, but for the report.
+    auto saved = harness::run(KALVANE_BIN, {"-R"}, {{"pen.cfg", pens}}, "1 9\n0\ny\n");
+    ASSERT_EQ(saved.status, 0);
+    std::string expect = saved.out;
+    const std::string ok = "\nPen information written to disk file PEN.CFG";
+    const auto at = expect.find(ok);
+    ASSERT_NE(at, std::string::npos);
+    expect.replace(at, ok.size(), "\nError writing file PEN.CFG.");
+    harness::Options tiny;
+    tiny.fsize_limit = 50;
+    auto p = harness::run(KALVANE_BIN, {"-R"}, {{"pen.cfg", pens}}, "1 9\n0\ny\n", tiny);
+    EXPECT_EQ(p.out, expect);
+    EXPECT_EQ(p.err, reason("kalvane", "pen.cfg", EFBIG));
+    EXPECT_EQ(p.status, 1);
+    EXPECT_EQ(p.files, (Files{{"pen.cfg", pens}}));
+}
+
+}  // namespace
