@@ -766,10 +766,9 @@ void PrintTo(Mode m, std::ostream* os) { *os << mode_name(m); }
 // mark is cut off at its lower left edge.
 std::array<long, 4> marks_of(const std::string& pg) {
     std::array<long, 4> marks{};
+    long* m = marks.data();
     const std::string found = harness::gs_bbox(pg, {"-c", "10000 10000 translate", "-f"}, "page.eps");
-    EXPECT_EQ(
-        std::sscanf(found.c_str(), "%%%%BoundingBox: %ld %ld %ld %ld", &marks[0], &marks[1], &marks[2], &marks[3]), 4)
-        << found;
+    EXPECT_EQ(std::sscanf(found.c_str(), "%%%%BoundingBox: %ld %ld %ld %ld", m, m + 1, m + 2, m + 3), 4) << found;
     for (long& v : marks) v -= 10000;
     return marks;
 }
