@@ -199,21 +199,9 @@ TEST(Replacement, ALinkIsFollowedOrReplaced) {
 }
 
 // Names that are no regular file are written as they are, unless the name
-// is to be replaced: then a regular file takes its place.
-TEST(Replacement, DevicesAndFifosAreWrittenDirectly) {
-    for (const char* device : {"/dev/null", "/dev/stdout"}) {
-        SCOPED_TRACE(device);
-        plat::Replacement r;
-        ASSERT_TRUE(r.open(device));
-        EXPECT_TRUE(r.direct());
-        EXPECT_TRUE(write_through(r, ""));
-        EXPECT_TRUE(r.commit());
-    }
-    plat::Replacement full;
-    ASSERT_TRUE(full.open("/dev/full"));
-    EXPECT_TRUE(full.direct());
-    EXPECT_FALSE(write_through(full, "no room"));
-
+// is to be replaced: then a regular file takes its place. (Only files of
+// the test's own folder: a fault here must not replace a device.)
+TEST(Replacement, FifosAndDescriptorsAreWrittenDirectly) {
     Folder f;
     const fs::path fifo = f.dir / "pipe";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -229,12 +217,28 @@ TEST(Replacement, DevicesAndFifosAreWrittenDirectly) {
     EXPECT_EQ(std::string(got), "through the pipe");
     ::close(reader);
 
+    // A link to an open descriptor, as /dev/stdout is, even of a regular
+    // file: the file is emptied and written, and keeps its place.
+    const fs::path log = f.dir / "log";
+    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "first ", 6), 6);
+    fs::create_symlink("/proc/self/fd/" + std::to_string(fd), f.dir / "stdout");
+    ASSERT_TRUE(r.open((f.dir / "stdout").string()));
+    EXPECT_TRUE(r.direct());
+    EXPECT_TRUE(write_through(r, "second"));
+    EXPECT_TRUE(r.commit());
+    ASSERT_EQ(::write(fd, " third", 6), 6);
+    ::close(fd);
+    EXPECT_EQ(contents(log), "second third");
+
     ASSERT_TRUE(r.open(fifo.string(), plat::Replacement::Links::replace));
     EXPECT_FALSE(r.direct());
     EXPECT_TRUE(write_through(r, "a file now"));
     EXPECT_TRUE(r.commit());
     EXPECT_TRUE(fs::is_regular_file(fifo));
     EXPECT_EQ(contents(fifo), "a file now");
+    EXPECT_EQ(f.names(), (std::set<std::string>{"log", "pipe", "stdout"}));
 }
 
 // Runs the check as a user other than root, where the test runs as root
