@@ -153,11 +153,11 @@ std::string reason() { return std::strerror(errno); }
 
 // ================================================================ reading
 
-// Passes up to n bytes of the library on to the writer, or over them when
-// there is none, through the reader's buffer. The bytes passed.
 // The last two bytes passed, for the end record.
 unsigned char tail[2] = {};
 
+// Passes up to n bytes of the library on to the writer, or over them when
+// there is none, through the reader's buffer. The bytes passed.
 std::uint64_t pass(plat::Writer* to, std::uint64_t n) {
     std::uint64_t moved = 0;
     while (moved < n) {
