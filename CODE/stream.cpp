@@ -30,6 +30,11 @@ void Writer::attach(file::Handle h, Mode mode) {
     len_ = 0;
 }
 
+void Writer::adopt(file::Handle h, Mode mode) {
+    attach(h, mode);
+    owned_ = true;
+}
+
 void Writer::block(std::string_view s) {
     while (!s.empty()) {
         if (capacity - len_ < 2) spill();

@@ -35,6 +35,9 @@ class Writer {
     bool create(const std::string& name, Mode mode);
     // Writes to an already open file that this stream does not own.
     void attach(file::Handle h, Mode mode);
+    // Writes to an already open file that this stream owns from now on: it
+    // is written behind as a created one, and closed by close().
+    void adopt(file::Handle h, Mode mode);
     bool is_open() const { return h_ != file::none; }
 
     [[gnu::always_inline]] void str(std::string_view s) {
