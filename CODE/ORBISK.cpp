@@ -70,7 +70,9 @@ std::int64_t boxlox = 0, boxloy = 0, boxhix = 0, boxhiy = 0;
 
 // Works out the scale factors that put the slide's screen onto the page
 // area, rounding to 32-bit floats at the steps that keep a result. Ends the
-// run when the geometry gives no usable factors.
+// run when the geometry gives no usable factors (judged on the factors of
+// the old fit, which took the width from the x quotient and the height from
+// the smaller quotient, whatever the drawing's height came to).
 scales fitpage(std::uint16_t hx, std::uint16_t hy, int oldfmt, std::int32_t asp, double oldasp, int land) {
     const double ex = land == 1 ? 1134 : 702;  // page extent along the slide's x
     const double ey = land == 1 ? 702 : 1134;  // and along its y
@@ -85,7 +87,15 @@ scales fitpage(std::uint16_t hx, std::uint16_t hy, int oldfmt, std::int32_t asp,
     if (w == 0) badgeometry();
     const float yscale = static_cast<float>(static_cast<double>(q) * hx / w);
     if (!std::isfinite(qx) || !std::isfinite(yscale)) badgeometry();
-    return {qx, yscale};
+
+    // The picture keeps the screen's proportions: its width spans the page
+    // area, unless its height would then leave it; then its height spans the
+    // page area and its width follows.
+    const float t = static_cast<float>(static_cast<double>(qx) * hx / w);
+    if (std::fabs(static_cast<double>(t)) * hy <= ey) return {qx, t};
+    const float a = static_cast<float>(ey / hy);
+    const float xs = static_cast<float>(static_cast<double>(a) * std::fabs(static_cast<double>(w)) / hx);
+    return {xs, w < 0 ? -a : a};
 }
 
 // A scale factor as the scale line prints it, read back.
@@ -327,6 +337,7 @@ void makecolourlines() {
 // ================================================================ the slide reader
 
 const char slidemark[] = "AutoCAD Slide";
+const char librarymark[] = "AutoCAD Slide Library";
 
 std::uint16_t swap16(std::uint16_t v) { return static_cast<std::uint16_t>(v >> 8 | v << 8); }
 
@@ -353,6 +364,16 @@ void readheader() {
         field(asp, 8);
         field(hwfill, 2);
         field(&filler, 1);
+    }
+    // A slide library begins with the slide identification too.
+    unsigned char front[21];
+    std::memcpy(front, slideid, 17);
+    front[17] = slidetype;
+    front[18] = slidelevel;
+    std::memcpy(front + 19, hx, 2);
+    if (std::memcmp(front, librarymark, sizeof front) == 0) {
+        con.str("\n\nBOOM: This is a slide library, not a slide! Take its slides out with slbsplit first.\n");
+        plat::quit(failed);
     }
     if (!whole || std::memcmp(slideid, slidemark, 13) != 0) {
         con.str("\n\nBOOM: Invalid file header! Aborting.\n");

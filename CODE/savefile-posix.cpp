@@ -1,9 +1,13 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "file.hpp"
 #include "savefile.hpp"
@@ -36,6 +40,199 @@ Saved save_whole(const std::string& name, const void* bytes, std::size_t n) {
         errno = why;
     }
     return ok ? Saved::ok : Saved::not_written;
+}
+
+// ------------------------------------------------------------ replacement
+
+namespace {
+
+// The temporary file still pending, for remove_pending(): a path in a
+// static buffer, and whether it holds one.
+constexpr std::size_t pending_room = 4096;
+char pending_path[pending_room];
+std::atomic<bool> pending{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler reads the flag");
+
+void keep_pending(const std::string& path) {
+    pending.store(false);
+    if (path.size() >= pending_room) return;
+    std::memcpy(pending_path, path.c_str(), path.size() + 1);
+    pending.store(true);
+}
+
+void drop_pending(const std::string& path) {
+    if (pending.load() && path == pending_path) pending.store(false);
+}
+
+// The umask, read once: it can only be read by setting it.
+mode_t creation_mask() {
+    static const mode_t mask = [] {
+        const mode_t m = umask(0);
+        umask(m);
+        return m;
+    }();
+    return mask;
+}
+
+std::string directory_of(const std::string& name) {
+    const auto slash = name.rfind('/');
+    return slash == std::string::npos ? "" : name.substr(0, slash + 1);
+}
+
+// The path a symbolic link holds; empty when it cannot be read.
+std::string link_text(const std::string& name) {
+    std::vector<char> buf(256);
+    for (;;) {
+        const ssize_t n = readlink(name.c_str(), buf.data(), buf.size());
+        if (n < 0) return "";
+        if (static_cast<std::size_t>(n) < buf.size()) return {buf.data(), static_cast<std::size_t>(n)};
+        buf.resize(buf.size() * 2);
+    }
+}
+
+// Links that name an open descriptor rather than a file.
+bool names_descriptor(const std::string& path) {
+    return path.rfind("/proc/", 0) == 0 || path.rfind("/dev/fd/", 0) == 0;
+}
+
+// Where a name leads through symbolic links, also when the last one leads
+// to no file yet. Sets through_descriptor when a link on the way names an
+// open descriptor.
+std::string resolved(std::string name, bool& through_descriptor) {
+    through_descriptor = false;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        const std::string to = link_text(name);
+        if (to.empty()) break;
+        name = to[0] == '/' ? to : directory_of(name) + to;
+        if (names_descriptor(name)) through_descriptor = true;
+    }
+    return name;
+}
+
+}  // namespace
+
+Replacement::~Replacement() { abandon(); }
+
+bool Replacement::open(const std::string& name, Links links) {
+    abandon();
+    std::string target = name;
+    bool exists = false;  // a regular file is there to be replaced
+    mode_t mode = 0666 & ~creation_mask();
+    struct stat st {};
+    if (links == Links::follow) {
+        bool descriptor = false;
+        target = resolved(name, descriptor);
+        if (stat(name.c_str(), &st) == 0) {
+            if (S_ISDIR(st.st_mode)) {
+                errno = EISDIR;
+                return false;
+            }
+            if (!S_ISREG(st.st_mode) || descriptor) {
+                // A device, a FIFO or an open descriptor: written as it is.
+                h_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+                open_ = h_ >= 0;
+                return open_;
+            }
+            exists = true;
+        }
+    } else if (lstat(name.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            errno = EISDIR;
+            return false;
+        }
+        exists = S_ISREG(st.st_mode);
+    }
+    if (exists) mode = st.st_mode & 0777;
+
+    // A long name is cut in the temporary's, which must fit the directory.
+    const std::string dir = directory_of(target);
+    std::string temp = dir + "." + target.substr(dir.size(), 200) + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd >= 0) {
+        if (fcntl(fd, F_SETFD, FD_CLOEXEC) != 0 || fchmod(fd, mode) != 0) {
+            const int why = errno;
+            ::close(fd);
+            ::unlink(temp.c_str());
+            errno = why;
+            return false;
+        }
+        keep_pending(temp);
+        target_ = target;
+        temp_ = temp;
+        h_ = fd;
+        open_ = true;
+        return true;
+    }
+
+    // The directory takes no new file: the file itself, where it can be
+    // written. When the name is to be replaced, only a regular file is
+    // written, never through a link nor into a FIFO that waits for a
+    // reader.
+    const int why = errno;
+    if (exists) {
+        const int flags = links == Links::follow ? 0 : O_NOFOLLOW | O_NONBLOCK;
+        const int direct = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | flags);
+        if (direct >= 0 && links == Links::replace) {
+            struct stat now {};
+            if (fstat(direct, &now) != 0 || !S_ISREG(now.st_mode) ||
+                fcntl(direct, F_SETFL, fcntl(direct, F_GETFL) & ~O_NONBLOCK) != 0) {
+                ::close(direct);
+                errno = why;
+                return false;
+            }
+        }
+        if (direct >= 0) {
+            h_ = direct;
+            open_ = true;
+            return true;
+        }
+    }
+    errno = why;
+    return false;
+}
+
+bool Replacement::commit() {
+    if (!open_) {
+        errno = EBADF;
+        return false;
+    }
+    bool ok = true;
+    if (!temp_.empty() && std::rename(temp_.c_str(), target_.c_str()) != 0) {
+        const int why = errno;
+        ::unlink(temp_.c_str());
+        errno = why;
+        ok = false;
+    }
+    // Forgotten only now: a signal before the rename still finds the
+    // temporary, one after it finds nothing at its path.
+    forget();
+    return ok;
+}
+
+void Replacement::abandon() {
+    if (open_ && !temp_.empty()) {
+        const int why = errno;
+        ::unlink(temp_.c_str());
+        errno = why;
+    }
+    forget();
+}
+
+void Replacement::forget() {
+    if (!temp_.empty()) drop_pending(temp_);
+    target_.clear();
+    temp_.clear();
+    h_ = file::none;
+    open_ = false;
+}
+
+void remove_pending() {
+    if (pending.load()) {
+        ::unlink(pending_path);
+        pending.store(false);
+    }
 }
 
 }  // namespace plat

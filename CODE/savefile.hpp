@@ -1,8 +1,10 @@
-// Saving a small file whole: a failed save leaves the old file as it was.
+// Saving files whole: a failed save leaves the old file as it was.
 #pragma once
 
 #include <cstddef>
 #include <string>
+
+#include "file.hpp"
 
 namespace plat {
 
@@ -12,5 +14,65 @@ namespace plat {
 // to the file it leads to. A failed save leaves the reason in errno.
 enum class Saved { ok, not_created, not_written };
 Saved save_whole(const std::string& name, const void* bytes, std::size_t n);
+
+// An output file written whole or not at all: the bytes go to a hidden
+// temporary file (".NAME.XXXXXX") in the directory of the name, which
+// takes the name only when commit() is called. Until then the named file
+// is as it was, and abandon() or the destructor removes the temporary.
+//
+// Where no temporary file can serve, the named file itself is written:
+// when the name is no regular file (a device such as /dev/null, a FIFO,
+// /dev/stdout), or when its directory takes no new file but the file is
+// writable. commit() then just succeeds, and abandon() leaves what was
+// written.
+//
+// The temporary file is made whole against a failed or interrupted run,
+// not against a crash of the system: nothing is synced to the disk.
+class Replacement {
+ public:
+    // What happens to a name that is a symbolic link.
+    enum class Links {
+        // The file the link leads to is replaced, and the link stays.
+        follow,
+        // The name itself is replaced: a link, a device or a FIFO at it
+        // gives way to the new file, and nothing is ever written through
+        // it.
+        replace,
+    };
+
+    Replacement() = default;
+    ~Replacement();
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+
+    // Opens the file to write: the temporary, with the permission bits of
+    // the file it will replace where that exists (else those of a new file,
+    // 0666 less the umask), or the named file itself as above. False when
+    // neither can be opened; errno then tells why.
+    bool open(const std::string& name, Links links = Links::follow);
+    // The descriptor to write to. It belongs to the writer it is given to,
+    // which closes it (Writer::adopt) before commit() or abandon().
+    file::Handle handle() const { return h_; }
+    // Whether the named file itself is being written.
+    bool direct() const { return open_ && temp_.empty(); }
+    // Puts the temporary file in place of the name. False when it cannot
+    // (errno tells why); the temporary is then removed.
+    bool commit();
+    // Removes the temporary file: the named file stays as it was.
+    void abandon();
+
+ private:
+    void forget();
+
+    std::string target_;  // the name the file takes
+    std::string temp_;    // the temporary file; empty when writing directly
+    file::Handle h_ = file::none;
+    bool open_ = false;
+};
+
+// Removes the temporary file of the replacement opened last that is still
+// pending. Safe to call from a signal handler: it only unlinks a path kept
+// ready in a static buffer.
+void remove_pending();
 
 }  // namespace plat

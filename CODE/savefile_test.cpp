@@ -1,13 +1,21 @@
 #include "savefile.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
 #include <string>
+
+#include "stream.hpp"
+#include "terminal.hpp"
 
 namespace {
 
@@ -30,6 +38,12 @@ struct Folder {
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;
     std::size_t entries() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {})); }
+    // The names in the folder, links and all.
+    std::set<std::string> names() const {
+        std::set<std::string> n;
+        for (const auto& e : fs::directory_iterator(dir)) n.insert(e.path().filename().string());
+        return n;
+    }
 };
 
 TEST(SaveFile, ReplacesTheFileWhole) {
@@ -59,6 +73,277 @@ TEST(SaveFile, AFolderThatTakesNoFileLeavesTheOldOne) {
     EXPECT_EQ(plat::save_whole((f.dir / "pen.cfg").string(), "new", 3), plat::Saved::not_created);
     fs::permissions(f.dir, fs::perms::owner_all);
     EXPECT_EQ(contents(f.dir / "pen.cfg"), "old");
+}
+
+// ------------------------------------------------------------ replacement
+
+// Writes the bytes through a writer that owns the replacement's descriptor;
+// true when every write and the close succeeded.
+bool write_through(plat::Replacement& r, const std::string& bytes) {
+    plat::Writer w;
+    w.adopt(r.handle(), plat::Mode::binary);
+    w.raw(bytes);
+    return w.close();
+}
+
+unsigned mode_of(const fs::path& p) {
+    struct stat st {};
+    return lstat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+unsigned new_file_mode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+bool hidden_temporary(const std::string& name, const std::string& of) {
+    return name.size() == of.size() + 8 && name.rfind("." + of + ".", 0) == 0;
+}
+
+TEST(Replacement, TheNameChangesOnlyAtTheCommitAndThenWhole) {
+    Folder f;
+    const fs::path name = f.dir / "child3.sld";
+    const std::string big(3 * plat::Writer::capacity + 17, 's');  // written behind, in several buffers
+    struct Case {
+        const char* what;
+        unsigned mode;  // the permission bits of the file there already
+        bool before;    // whether there is one
+        bool commit;
+    };
+    const Case cases[] = {
+        {"a new file, committed", 0, false, true},
+        {"a new file, abandoned", 0, false, false},
+        {"a file replaced", 0640, true, true},
+        {"a file kept", 0604, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(name);
+        if (c.before) {
+            std::ofstream(name) << "the old slide";
+            fs::permissions(name, static_cast<fs::perms>(c.mode));
+        }
+        {
+            plat::Replacement r;
+            ASSERT_TRUE(r.open(name.string(), plat::Replacement::Links::replace));
+            EXPECT_FALSE(r.direct());
+            // The temporary lies hidden beside the name, which is untouched.
+            std::set<std::string> names = f.names();
+            names.erase("child3.sld");
+            ASSERT_EQ(names.size(), 1u);
+            EXPECT_TRUE(hidden_temporary(*names.begin(), "child3.sld")) << *names.begin();
+            EXPECT_EQ(fs::exists(name), c.before);
+            ASSERT_TRUE(write_through(r, big));
+            if (c.before) {
+                EXPECT_EQ(contents(name), "the old slide");
+            }
+            if (c.commit) {
+                EXPECT_TRUE(r.commit());
+            }
+        }
+        if (c.commit) {
+            EXPECT_EQ(contents(name), big);
+            EXPECT_EQ(mode_of(name), c.before ? c.mode : new_file_mode());
+        } else if (c.before) {
+            EXPECT_EQ(contents(name), "the old slide");
+            EXPECT_EQ(mode_of(name), c.mode);
+        }
+        EXPECT_EQ(f.names(), (c.before || c.commit ? std::set<std::string>{"child3.sld"} : std::set<std::string>{}));
+    }
+}
+
+// A link at the name: followed, the file it leads to is replaced (also one
+// that is not there yet) and the link stays; replaced, the link itself
+// gives way and what it led to is untouched.
+TEST(Replacement, ALinkIsFollowedOrReplaced) {
+    using Links = plat::Replacement::Links;
+    struct Case {
+        const char* what;
+        Links links;
+        bool target;  // the link leads to a file
+    };
+    const Case cases[] = {
+        {"followed", Links::follow, true},
+        {"followed, leading nowhere yet", Links::follow, false},
+        {"replaced", Links::replace, true},
+        {"replaced, leading nowhere", Links::replace, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder f;
+        fs::create_directory(f.dir / "shared");
+        const fs::path target = f.dir / "shared" / "pen.cfg";
+        if (c.target) std::ofstream(target) << "old";
+        fs::create_symlink("shared/pen.cfg", f.dir / "pen.cfg");
+        plat::Replacement r;
+        ASSERT_TRUE(r.open((f.dir / "pen.cfg").string(), c.links));
+        // A followed link gets its temporary beside the file it leads to.
+        EXPECT_EQ(f.entries(), c.links == Links::follow ? 2u : 3u);
+        ASSERT_TRUE(write_through(r, "new"));
+        ASSERT_TRUE(r.commit());
+        if (c.links == Links::follow) {
+            EXPECT_TRUE(fs::is_symlink(f.dir / "pen.cfg"));
+            EXPECT_EQ(contents(target), "new");
+        } else {
+            EXPECT_FALSE(fs::is_symlink(f.dir / "pen.cfg"));
+            EXPECT_EQ(contents(f.dir / "pen.cfg"), "new");
+            EXPECT_EQ(fs::exists(target), c.target);
+            if (c.target) {
+                EXPECT_EQ(contents(target), "old");
+            }
+        }
+        EXPECT_EQ(f.entries(), 2u);
+        EXPECT_EQ(std::distance(fs::directory_iterator(f.dir / "shared"), {}), c.target || c.links == Links::follow);
+    }
+}
+
+// Names that are no regular file are written as they are, unless the name
+// is to be replaced: then a regular file takes its place. (Only files of
+// the test's own folder: a fault here must not replace a device.)
+TEST(Replacement, FifosAndDescriptorsAreWrittenDirectly) {
+    Folder f;
+    const fs::path fifo = f.dir / "pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    plat::Replacement r;
+    ASSERT_TRUE(r.open(fifo.string()));
+    EXPECT_TRUE(r.direct());
+    EXPECT_TRUE(write_through(r, "through the pipe"));
+    EXPECT_TRUE(r.commit());
+    char got[64] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), 16);
+    EXPECT_EQ(std::string(got), "through the pipe");
+    ::close(reader);
+
+    // A link to an open descriptor, as /dev/stdout is, even of a regular
+    // file: the file is emptied and written, and keeps its place.
+    const fs::path log = f.dir / "log";
+    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "first ", 6), 6);
+    fs::create_symlink("/proc/self/fd/" + std::to_string(fd), f.dir / "stdout");
+    ASSERT_TRUE(r.open((f.dir / "stdout").string()));
+    EXPECT_TRUE(r.direct());
+    EXPECT_TRUE(write_through(r, "second"));
+    EXPECT_TRUE(r.commit());
+    ASSERT_EQ(::write(fd, " third", 6), 6);
+    ::close(fd);
+    EXPECT_EQ(contents(log), "second third");
+
+    ASSERT_TRUE(r.open(fifo.string(), plat::Replacement::Links::replace));
+    EXPECT_FALSE(r.direct());
+    EXPECT_TRUE(write_through(r, "a file now"));
+    EXPECT_TRUE(r.commit());
+    EXPECT_TRUE(fs::is_regular_file(fifo));
+    EXPECT_EQ(contents(fifo), "a file now");
+    EXPECT_EQ(f.names(), (std::set<std::string>{"log", "pipe", "stdout"}));
+}
+
+// Runs the check as a user other than root, where the test runs as root
+// (who writes into any folder): an empty text when it passed.
+void as_other_user(const std::function<std::string()>& check) {
+    if (geteuid() != 0) {
+        EXPECT_EQ(check(), "");
+        return;
+    }
+    int p[2];
+    ASSERT_EQ(pipe(p), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(p[0]);
+        std::string problem = setgid(65534) == 0 && setuid(65534) == 0 ? check() : "no other user";
+        if (problem.empty()) problem = "ok";
+        if (::write(p[1], problem.data(), problem.size()) < 0) _exit(2);
+        _exit(0);
+    }
+    ::close(p[1]);
+    std::string said;
+    char buf[256];
+    for (ssize_t n; (n = ::read(p[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+    ::close(p[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(said, "ok");
+}
+
+TEST(Replacement, AFolderThatTakesNoFileHasItsFileWrittenDirectly) {
+    Folder f;
+    const fs::path name = f.dir / "child1.sld", locked = f.dir / "locked.sld";
+    std::ofstream(name) << "old";
+    std::ofstream(locked) << "old";
+    fs::permissions(name, static_cast<fs::perms>(0666));
+    fs::permissions(locked, static_cast<fs::perms>(0444));
+    fs::permissions(f.dir, static_cast<fs::perms>(0555));
+    as_other_user([&] {
+        plat::Replacement r;
+        if (!r.open(name.string(), plat::Replacement::Links::replace)) return std::string("not opened");
+        if (!r.direct()) return std::string("not written directly");
+        if (!write_through(r, "new") || !r.commit()) return std::string("not written");
+        if (contents(name) != "new") return "holds " + contents(name);
+        if (r.open((f.dir / "new.sld").string())) return std::string("a new file made");
+        if (r.open(locked.string())) return std::string("a read-only file opened");
+        return std::string();
+    });
+    fs::permissions(f.dir, fs::perms::owner_all);
+    EXPECT_EQ(f.names(), (std::set<std::string>{"child1.sld", "locked.sld"}));
+    EXPECT_EQ(contents(locked), "old");
+}
+
+TEST(Replacement, RemovePendingTakesTheTemporaryAway) {
+    Folder f;
+    const fs::path name = f.dir / "child2.sld";
+    std::ofstream(name) << "old";
+    plat::Replacement r;
+    ASSERT_TRUE(r.open(name.string()));
+    ASSERT_TRUE(write_through(r, "new"));
+    EXPECT_EQ(f.entries(), 2u);
+    plat::remove_pending();
+    EXPECT_EQ(f.names(), std::set<std::string>{"child2.sld"});
+    EXPECT_FALSE(r.commit());
+    EXPECT_EQ(contents(name), "old");
+    // Once committed, nothing is pending any more.
+    ASSERT_TRUE(r.open(name.string()));
+    ASSERT_TRUE(write_through(r, "newer"));
+    ASSERT_TRUE(r.commit());
+    plat::remove_pending();
+    EXPECT_EQ(contents(name), "newer");
+}
+
+// A program ended by a signal while it writes leaves the old file and no
+// temporary.
+TEST(Replacement, ASignalThatEndsTheProgramLeavesNoTemporary) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(sig);
+        Folder f;
+        const fs::path name = f.dir / "child1.sld";
+        std::ofstream(name) << "old";
+        int p[2];
+        ASSERT_EQ(pipe(p), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(p[0]);
+            plat::terminal::start();
+            plat::Replacement r;
+            if (!r.open(name.string()) || ::write(r.handle(), "new", 3) != 3) _exit(1);
+            if (::write(p[1], "w", 1) != 1) _exit(1);
+            for (;;) pause();
+        }
+        ::close(p[1]);
+        char c = 0;
+        ASSERT_EQ(::read(p[0], &c, 1), 1);
+        ::close(p[0]);
+        EXPECT_EQ(f.entries(), 2u);
+        kill(pid, sig);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        EXPECT_EQ(f.names(), std::set<std::string>{"child1.sld"});
+        EXPECT_EQ(contents(name), "old");
+    }
 }
 
 }  // namespace

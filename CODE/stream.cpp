@@ -32,6 +32,11 @@ void Writer::attach(file::Handle h, Mode mode) {
     len_ = 0;
 }
 
+void Writer::adopt(file::Handle h, Mode mode) {
+    attach(h, mode);
+    owned_ = true;
+}
+
 void Writer::fail(int why) {
     if (!bad_) error_ = why;
     bad_ = true;

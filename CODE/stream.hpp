@@ -35,6 +35,9 @@ class Writer {
     bool create(const std::string& name, Mode mode);
     // Writes to an already open file that this stream does not own.
     void attach(file::Handle h, Mode mode);
+    // Writes to an already open file that this stream owns from now on: it
+    // is written behind as a created one, and closed by close().
+    void adopt(file::Handle h, Mode mode);
     bool is_open() const { return h_ != file::none; }
 
     [[gnu::always_inline]] void str(std::string_view s) {
@@ -52,6 +55,8 @@ class Writer {
     void fixed(double v, int prec, int width = 0) { str(format::fixed(v, prec, width)); }
     // The text s as this stream stores it, line ends made ready.
     std::string ready(std::string_view s) const;
+    // Bytes stored as they are: text made ready before, or binary data.
+    void raw(std::string_view s);
     // Text as a text-mode file stores it (Reader::read_stored), written as
     // a text-mode read of it gives it: without its CRs, and stored as this
     // stream stores that text.
@@ -120,8 +125,6 @@ class Writer {
 
  private:
     char* limit() const { return buf_.get() + capacity; }
-    // Bytes stored as they are, made ready before.
-    void raw(std::string_view s);
     // The buffer is full: a file created by this stream gets it written
     // behind while the next one is filled; any other stream writes it at
     // once.

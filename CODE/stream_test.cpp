@@ -84,6 +84,22 @@ TEST(Writer, ALargePageArrivesWhole) {
     EXPECT_TRUE(page == stored);
 }
 
+// A descriptor the stream adopts is written behind like a created file's,
+// and closed with the stream.
+TEST(Writer, AnAdoptedFileIsClosedWithTheStream) {
+    Temp t;
+    const int fd = ::open(t.name.c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    const std::string page(5 * plat::Writer::capacity / 2, 'p');
+    plat::Writer w;
+    w.adopt(fd, plat::Mode::text);
+    w.str("a\n");
+    w.raw(page);
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(fcntl(fd, F_GETFD), -1);
+    EXPECT_TRUE(t.bytes() == "a\r\n" + page);
+}
+
 TEST(Writer, AFailedWriteIsReportedAtTheClose) {
     plat::Writer w;
     ASSERT_TRUE(w.create("/dev/full", plat::Mode::binary));

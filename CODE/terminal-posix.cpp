@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -6,6 +7,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "savefile.hpp"
 #include "terminal.hpp"
 
 namespace plat::terminal {
@@ -22,6 +24,9 @@ void on_signal(int sig) {
     int saved_errno = errno;
     bool raw = tty_raw != 0;
     restore();
+    // A file being written whole leaves no temporary behind when the
+    // program ends; a stop keeps it.
+    if (sig != SIGTSTP) remove_pending();
     std::signal(sig, SIG_DFL);
     // The signal is blocked while its handler runs: let it through now, so
     // that its own action (the end, or a stop) comes at once.
@@ -43,6 +48,13 @@ void start() {
     // With a file-size limit in force, a write past it is then an ordinary
     // write error, reported as such, rather than the end of the process.
     std::signal(SIGXFSZ, SIG_IGN);
+    // The signals that end a program pass through the handler, which
+    // removes a pending temporary file first; those that the program was
+    // started to ignore stay ignored.
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        struct sigaction was {};
+        if (sigaction(sig, nullptr, &was) == 0 && was.sa_handler != SIG_IGN) std::signal(sig, on_signal);
+    }
 }
 
 bool keyboard() { return isatty(0) != 0; }

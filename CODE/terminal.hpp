@@ -4,7 +4,9 @@
 
 namespace plat::terminal {
 
-// Called once at the start of a program.
+// Called once at the start of a program. From then on an interrupt, a
+// hangup, a termination or a quit signal removes a pending temporary file
+// (savefile.hpp) before it ends the program.
 void start();
 // Whether standard input is a terminal, where keys can be read one by one.
 bool keyboard();

@@ -1,5 +1,6 @@
-// Makes the benchmark's large inputs, deterministically, with the fixture
-// builders the tests use:
+// Makes the benchmark's large inputs, deterministically (each number drawn
+// in a statement of its own, so that every compiler draws them in the same
+// order), with the fixture builders the tests use:
 //   bench_gen plot  RECORDS FILE   a binary ADI plot (mostly draws)
 //   bench_gen slide RECORDS FILE   a slide of mixed records
 //   bench_gen ps    BYTES   FILE   a PostScript plot file
@@ -67,23 +68,28 @@ bool slide_file(long long records, std::FILE* f) {
         if (infill) {
             // Corners of the open polygon, then its closing record.
             if (k < 75) {
-                s.fill(static_cast<std::int16_t>(r.below(1024)), static_cast<std::int16_t>(r.below(768)));
+                const auto cy = static_cast<std::int16_t>(r.below(768));
+                const auto cx = static_cast<std::int16_t>(r.below(1024));
+                s.fill(cx, cy);
             } else {
                 s.fill(0, -1);
                 infill = false;
             }
             continue;
         }
-        int nx = static_cast<int>(r.below(1024)), ny = static_cast<int>(r.below(768));
+        const int nx = static_cast<int>(r.below(1024));
+        const int ny = static_cast<int>(r.below(768));
         if (k < 45) {
             s.vector(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(nx),
                      static_cast<std::uint16_t>(ny));
             x = nx, y = ny;
         } else if (k < 65) {
-            s.offset(static_cast<int>(r.below(21)) - 10, static_cast<int>(r.below(21)) - 10,
-                     static_cast<int>(r.below(21)) - 10, static_cast<int>(r.below(21)) - 10);
+            const int dy2 = static_cast<int>(r.below(21)) - 10, dx2 = static_cast<int>(r.below(21)) - 10;
+            const int dy1 = static_cast<int>(r.below(21)) - 10, dx1 = static_cast<int>(r.below(21)) - 10;
+            s.offset(dx1, dy1, dx2, dy2);
         } else if (k < 85) {
-            s.common(static_cast<int>(r.below(21)) - 10, static_cast<int>(r.below(21)) - 10);
+            const int dy = static_cast<int>(r.below(21)) - 10, dx = static_cast<int>(r.below(21)) - 10;
+            s.common(dx, dy);
         } else if (k < 92) {
             s.colour(static_cast<std::uint8_t>(r.below(256)));
         } else {
@@ -109,7 +115,8 @@ bool ps_file(long long bytes, std::FILE* f) {
             chunk.clear();
         }
         std::uint32_t k = r.below(100);
-        chunk += std::to_string(r.below(10000)) + ' ' + std::to_string(r.below(10000)) + (k < 80 ? " l\r\n" : " m\r\n");
+        const std::uint32_t py = r.below(10000), px = r.below(10000);
+        chunk += std::to_string(px) + ' ' + std::to_string(py) + (k < 80 ? " l\r\n" : " m\r\n");
         if (k == 99) chunk += "stroke\r\nnewpath\r\n";
     }
     chunk += "stroke\r\nshowpage\r\n";

@@ -158,6 +158,29 @@ void postscript() {
              std::string(300, 'x') + "\n%%BoundingBox: 0 0 5 5");
 }
 
+// ----------------------------------------------------------------- slbsplit
+
+void libraries() {
+    using slide::library;
+    using slide::library_entry;
+    using slide::Slide;
+    const std::string a = Slide().vector(1, 2, 3, 4).end(), b = Slide().colour(3).common(5, 5).end();
+    const std::string h = slide::library_header(), end = library_entry("", 0);
+    save("slbsplit", "none.slb", library({}));
+    save("slbsplit", "one.slb", library({{"ONE", a}}));
+    save("slbsplit", "three.slb",
+         library(
+             {{"CHILD3", a}, {"CHILD2", b}, {"CHILD1", Slide().fill(0, -1).fill(5, 5).fill(9, 5).fill(0, -1).end()}}));
+    save("slbsplit", "no-end-entry.slb", h + library_entry("A", 104) + library_entry("B", 145) + a + b);
+    save("slbsplit", "one-offset.slb", h + library_entry("A", 140) + library_entry("B", 140) + end + a);
+    save("slbsplit", "odd-offsets.slb",
+         h + library_entry("A", 5000) + library_entry("B", 40) + library_entry("C", 176) + end + a + b);
+    save("slbsplit", "odd-names.slb",
+         library({{"", a}, {std::string(32, 'N'), b}, {"../x", a}, {"a/b\x01", b}, {"A", a}, {"a", b}}));
+    save("slbsplit", "no-slide.slb", library({{"JUNK", "not a slide"}, {"TINY", "AutoCAD"}, {"B", b}}));
+    save("slbsplit", "cut.slb", library({{"A", a}, {"B", b}}).substr(0, 150));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,5 +193,6 @@ int main(int argc, char** argv) {
     plots();
     slides();
     postscript();
+    libraries();
     return 0;
 }

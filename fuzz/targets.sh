@@ -6,8 +6,8 @@
 # (name=fixture, or the fixture's own name) | the input: the file name the
 # program reads it under, or - for standard input | dictionary | command.
 # A command that starts with "nosave" runs under a file-size limit of 0, so
-# that a pen table saved by the dialogue never lands and every run finds the
-# working folder as it was made.
+# that a pen table saved by the dialogue, or a slide taken out of a library,
+# never lands and every run finds the working folder as it was made.
 targets=(
     "kalvane-plot|kalvane-plot|pen.cfg|plan.plt|plot|kalvane plan"
     "kalvane-pencfg|kalvane-pencfg|plan.plt=pens.plt|pen.cfg||kalvane plan"
@@ -19,6 +19,8 @@ targets=(
     "orbisk-eps|orbisk||plan.sld|slide|orbisk -E plan"
     "orbisk-landscape|orbisk||plan.sld|slide|orbisk -R plan"
     "fenwix|fenwix||plan.plt|postscript|fenwix plan"
+    "slbsplit-list|slbsplit||lib.slb|library|slbsplit -l lib"
+    "slbsplit-split|slbsplit||lib.slb|library|nosave slbsplit -f lib"
 )
 
 # The targets named (all when none is): sets chosen.

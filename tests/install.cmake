@@ -7,11 +7,12 @@
 # install: cmake --install into a staging folder.
 # package: cpack -G DEB, then the package's fields and file list are checked
 #          and it is unpacked into a staging folder with dpkg-deb.
-# Either way the staged tree must hold exactly the three programs, their
+# Either way the staged tree must hold exactly the four programs, their
 # manual pages and the licence as the package's copyright file; every page
 # must render without a warning and name the project's version; and the
 # staged programs convert a plot, a slide and a PostScript plot, the pen
-# table first entered through the dialogue, and tell their version.
+# table first entered through the dialogue, take a slide out of a library,
+# and tell their version.
 cmake_minimum_required(VERSION 3.25)
 
 foreach(var MODE BUILD_DIR WORK_DIR VERSION LICENSE)
@@ -81,10 +82,10 @@ if(top STREQUAL "")
   set(top ".")
 endif()
 set(expected)
-foreach(prog fenwix kalvane orbisk)
+foreach(prog fenwix kalvane orbisk slbsplit)
   list(APPEND expected ${top}/bin/${prog})
 endforeach()
-foreach(prog fenwix kalvane orbisk)
+foreach(prog fenwix kalvane orbisk slbsplit)
   list(APPEND expected ${top}/share/man/man1/${prog}.1${manext})
 endforeach()
 list(APPEND expected ${top}/share/doc/adiconv/copyright)
@@ -103,7 +104,7 @@ endif()
 find_program(GROFF groff)
 find_program(MAN man)
 find_program(GZIP gzip)
-foreach(prog kalvane orbisk fenwix)
+foreach(prog kalvane orbisk fenwix slbsplit)
   set(page ${prefix}/share/man/man1/${prog}.1${manext})
   set(source ${page})
   if(manext STREQUAL ".gz")
@@ -229,8 +230,56 @@ if(NOT at EQUAL 0)
   message(FATAL_ERROR "fenwix's output does not begin with the EPSF header:\n${figure}")
 endif()
 
+# A slide library of one slide, SLIDE1, written with printf, since a CMake
+# string holds no NUL byte: the header, the member's entry (its offset 104),
+# the end entry, and the slide (a colour, a vector, the end record).
+find_program(PRINTF printf)
+if(PRINTF)
+  set(library_bytes 65 117 116 111 67 65 68 32 83 108 105 100 101 32 76 105 98 114 97 114 121 32 49 46 48 13 10 26
+                    0 0 0 0 83 76 73 68 69 49)
+  foreach(i RANGE 1 26)
+    list(APPEND library_bytes 0)
+  endforeach()
+  list(APPEND library_bytes 104 0 0 0)
+  foreach(i RANGE 1 36)
+    list(APPEND library_bytes 0)
+  endforeach()
+  set(slide_bytes 65 117 116 111 67 65 68 32 83 108 105 100 101 13 10 26 0 86 2 127 2 93 1 85 115 203 0 2 0 52 18
+                  1 255 1 1 1 1 2 2 1 1 0 252)
+  list(APPEND library_bytes ${slide_bytes})
+  set(format "")
+  foreach(b ${library_bytes})
+    math(EXPR d2 "${b} / 64")
+    math(EXPR d1 "(${b} / 8) % 8")
+    math(EXPR d0 "${b} % 8")
+    string(APPEND format "\\${d2}${d1}${d0}")
+  endforeach()
+  execute_process(COMMAND ${PRINTF} "${format}" OUTPUT_FILE ${run_dir}/symbols.slb RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "printf could not write the slide library")
+  endif()
+  convert(0 "SLIDE1 -> slide1.sld (43 bytes)\n" ${bin}/slbsplit symbols)
+  file(READ ${run_dir}/slide1.sld got HEX)
+  set(want "")
+  foreach(b ${slide_bytes})
+    math(EXPR h "${b}" OUTPUT_FORMAT HEXADECIMAL)
+    string(REGEX REPLACE "^0x" "" h "${h}")
+    string(LENGTH "${h}" n)
+    if(n EQUAL 1)
+      set(h "0${h}")
+    endif()
+    string(APPEND want "${h}")
+  endforeach()
+  if(NOT got STREQUAL want)
+    message(FATAL_ERROR "slbsplit wrote the slide\n  ${got}\nnot\n  ${want}")
+  endif()
+  convert(0 "\n\nDone ! Output file SLIDE1.PS created!\n" ${bin}/orbisk slide1)
+else()
+  message(STATUS "printf is not on the PATH: slbsplit is installed but not run")
+endif()
+
 # Each staged program names the project's version, and nothing else.
-foreach(prog kalvane orbisk fenwix)
+foreach(prog kalvane orbisk fenwix slbsplit)
   run(0 ${bin}/${prog} --version)
   if(NOT out STREQUAL "${prog} ${VERSION}\n")
     message(FATAL_ERROR "${prog} --version printed\n${out}")

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -101,7 +102,7 @@ struct Geometry {
     std::string scale, box;
 };
 const Geometry upright350{639, 349, "1.099 1.509", "35 35 740 564"};
-const Geometry landscape350{639, 349, "1.775 2.437", "-96 35 757 1172"};
+const Geometry landscape350{639, 349, "1.465 2.011", "53 35 757 974"};
 
 // A whole page: header comments, prologue, placement, frame, the body
 // given, trailer.
@@ -307,6 +308,29 @@ TEST(Header, InvalidOrShortHeaderIsRefused) {
     }
 }
 
+// A slide library is no slide, though it begins like one.
+TEST(Header, ASlideLibraryIsRefused) {
+    const std::string told =
+        banner + names("plan", {}) +
+        "\n\nBOOM: This is a slide library, not a slide! Take its slides out with slbsplit first.\n";
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"a library's header alone", std::string("AutoCAD Slide Library 1.0\r\n\x1a\0\0\0\0\0", 32)},
+        {"the first 21 bytes", "AutoCAD Slide Library"},
+    };
+    const std::filesystem::path real = std::filesystem::path(REALWORLD_DIR) / "slides" / "opendcl_Slide_Library.slb";
+    if (std::filesystem::exists(real)) {
+        std::ifstream f(real, std::ios::binary);
+        cases.push_back({"a real library", std::string(std::istreambuf_iterator<char>(f), {})});
+    }
+    for (const auto& [what, sld] : cases) {
+        SCOPED_TRACE(what);
+        expect_page(convert(sld), sld, {}, told, "", 1);
+    }
+    // One letter off, and it is read as a slide.
+    const std::string near = Slide({.id = "AutoCAD Slide Lib"}).end();
+    EXPECT_EQ(convert(near).status, 0);
+}
+
 // ------------------------------------------------------------ page fitting
 
 TEST(PageFitting, ScaleLinesAndBoundingBoxes) {
@@ -320,10 +344,10 @@ TEST(PageFitting, ScaleLinesAndBoundingBoxes) {
         {"640 by 350", {}, false, upright350},
         {"640 by 350, landscape", {}, true, landscape350},
         {"640 by 480", {.highy = 479}, false, {639, 479, "1.099 1.099", "35 35 740 564"}},
-        {"640 by 480, landscape: the y quotient is the smaller",
+        {"640 by 480, landscape: the height spans the page area, the width follows",
          {.highy = 479},
          true,
-         {639, 479, "1.775 1.466", "52 35 757 1172"}},
+         {639, 479, "1.465 1.466", "52 35 757 974"}},
         {"old level, 640 by 200",
          {.level = 1, .highy = 199, .ratio = 1.3333333333},
          false,
@@ -332,23 +356,42 @@ TEST(PageFitting, ScaleLinesAndBoundingBoxes) {
          {.highx = 572, .highy = 292, .aspect = 14647307},
          false,
          {572, 292, "1.227 1.641", "35 35 739 517"}},
-        // Screens where a factor taken in double throughout would print another last digit.
-        {"the screen width is rounded to a float",
-         {.highx = 102, .highy = 310, .aspect = 3290346},
-         true,
-         {102, 310, "11.118 2.265", "52 35 757 1172"}},
-        {"the quotients are rounded to floats",
-         {.highx = 140, .highy = 359, .aspect = 3900060},
+        // Screens where a factor taken in double throughout would print
+        // another last digit, for a picture that fits and one whose height
+        // spans the page area, upright and in landscape.
+        {"fits: the quotient and the height are rounded to floats",
+         {.highx = 160, .highy = 559, .aspect = 6399460},
          false,
-         {140, 359, "5.014 3.158", "35 35 739 1171"}},
-        {"a box beyond 32 bits is clamped",
+         {160, 559, "4.387 1.962", "35 35 739 1134"}},
+        {"fits, landscape",
+         {.highx = 800, .highy = 645, .aspect = 20820929},
+         true,
+         {800, 645, "1.418 0.844", "210 35 757 1172"}},
+        {"spans: the height's factor and the width are rounded to floats",
+         {.highx = 428, .highy = 800, .aspect = 5878709},
+         false,
+         {428, 800, "1.558 1.418", "35 35 704 1172"}},
+        {"spans, landscape",
+         {.highx = 1158, .highy = 160, .aspect = 15282422},
+         true,
+         {1158, 160, "0.926 4.387", "53 35 757 1110"}},
+        {"square pixels on a tall screen",
+         {.highx = 199, .highy = 999, .aspect = 1991992},
+         false,
+         {199, 999, "1.135 1.135", "35 35 263 1171"}},
+        {"square pixels on a tall screen, landscape",
+         {.highx = 199, .highy = 999, .aspect = 1991992},
+         true,
+         {199, 999, "0.703 0.703", "52 35 757 177"}},
+        {"a tiny aspect ratio: the picture is a line up the page area",
          {.aspect = 1},
          false,
-         {639, 349, "1.099 20114614.000", "35 35 740 2147483647"}},
-        {"a box beyond 32 bits is clamped, landscape",
-         {.aspect = 1},
+         {639, 349, "0.000 3.249", "35 35 37 1171"}},
+        {"a tiny aspect ratio, landscape", {.aspect = 1}, true, {639, 349, "0.000 2.011", "53 35 757 37"}},
+        {"a negative aspect ratio, landscape",
+         {.aspect = -13333333},
          true,
-         {639, 349, "1.775 32492836.000", "-2147483648 35 757 1172"}},
+         {639, 349, "1.465 -2.011", "755 35 1459 974"}},
         {"a negative aspect ratio", {.aspect = -13333333}, false, {639, 349, "1.099 -1.509", "35 -492 740 37"}},
         {"a y factor of 0", {.level = 1, .ratio = 1e300}, false, {639, 349, "1.099 0.000", "35 35 740 37"}},
     };
@@ -730,6 +773,18 @@ std::string mode_name(Mode m) {
 }
 void PrintTo(Mode m, std::ostream* os) { *os << mode_name(m); }
 
+// The box around a page's marks as Ghostscript finds them, in page
+// coordinates; the page is moved well inside the sheet first, so that no
+// mark is cut off at its lower left edge.
+std::array<long, 4> marks_of(const std::string& pg) {
+    std::array<long, 4> marks{};
+    long* m = marks.data();
+    const std::string found = harness::gs_bbox(pg, {"-c", "10000 10000 translate", "-f"}, "page.eps");
+    EXPECT_EQ(std::sscanf(found.c_str(), "%%%%BoundingBox: %ld %ld %ld %ld", m, m + 1, m + 2, m + 3), 4) << found;
+    for (long& v : marks) v -= 10000;
+    return marks;
+}
+
 // Renders a page; for EPS also checks that every mark lies inside its
 // bounding box. The page is moved well inside the sheet first, so that no
 // mark is cut off at its lower left edge.
@@ -740,17 +795,13 @@ void expect_renders(const std::string& pg, Mode m) {
         return;
     }
     EXPECT_EQ(harness::gs_problem(pg, {"-dEPSCrop"}, "page.eps"), "");
-    long declared[4], marks[4];
+    long declared[4];
     const auto at = pg.find("%%BoundingBox:");
     ASSERT_NE(at, std::string::npos);
     ASSERT_EQ(std::sscanf(pg.c_str() + at, "%%%%BoundingBox: %ld %ld %ld %ld", &declared[0], &declared[1], &declared[2],
                           &declared[3]),
               4);
-    const std::string found = harness::gs_bbox(pg, {"-c", "10000 10000 translate", "-f"}, "page.eps");
-    ASSERT_EQ(
-        std::sscanf(found.c_str(), "%%%%BoundingBox: %ld %ld %ld %ld", &marks[0], &marks[1], &marks[2], &marks[3]), 4)
-        << found;
-    for (long& v : marks) v -= 10000;
+    const std::array<long, 4> marks = marks_of(pg);
     EXPECT_LE(declared[0], marks[0]);
     EXPECT_LE(declared[1], marks[1]);
     EXPECT_GE(declared[2], marks[2]);
@@ -796,6 +847,37 @@ TEST_P(RealSlides, ConvertAndRender) {
         ASSERT_GT(pg.size(), 0u);
         EXPECT_TRUE(pg.ends_with("showpage\n"));
         expect_renders(pg, m);
+    }
+    EXPECT_GT(seen, 0);
+}
+
+// Every real slide keeps its proportions on the page, upright and in
+// landscape alike, and its ink stays inside the page area.
+TEST(RealSlides, KeepTheirProportionsInsideThePageArea) {
+    const std::filesystem::path dir = std::filesystem::path(REALWORLD_DIR) / "slides";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real-world slides here";
+    if (!harness::have_gs()) GTEST_SKIP() << "gs is not installed";
+    int seen = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        if (e.path().extension() != ".sld") continue;
+        SCOPED_TRACE(e.path().filename().string());
+        ++seen;
+        const std::string sld = read_file(e.path());
+        const auto up = marks_of(convert(sld, {.eps = true}).files["plan.eps"]);
+        const auto land = marks_of(convert(sld, {.eps = true, .land = true}).files["plan.eps"]);
+        // Width over height; in landscape the slide's width runs up the sheet.
+        const double upright = static_cast<double>(up[2] - up[0]) / static_cast<double>(up[3] - up[1]);
+        const double turned = static_cast<double>(land[3] - land[1]) / static_cast<double>(land[2] - land[0]);
+        EXPECT_NEAR(turned / upright, 1.0, 0.02) << upright << " upright, " << turned << " in landscape";
+        // The page area, with half the line width around it.
+        EXPECT_GE(up[0], 35);
+        EXPECT_GE(up[1], 35);
+        EXPECT_LE(up[2], 739);
+        EXPECT_LE(up[3], 1171);
+        EXPECT_GE(land[0], 53);
+        EXPECT_GE(land[1], 35);
+        EXPECT_LE(land[2], 757);
+        EXPECT_LE(land[3], 1171);
     }
     EXPECT_GT(seen, 0);
 }

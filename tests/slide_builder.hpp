@@ -1,11 +1,12 @@
 // Builds slide files record by record, in either byte order and at either
-// header level, and the sample slide of the demo.
+// header level, the sample slide of the demo, and slide libraries.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace slide {
 
@@ -122,6 +123,44 @@ inline Slide sample(Order order = Order::low_first) {
     // The border.
     s.colour(7).vector(2, 2, 637, 2).vector(637, 2, 637, 477).vector(637, 477, 2, 477).vector(2, 477, 2, 2);
     return s.end();
+}
+
+// ------------------------------------------------------------ libraries
+
+// A slide library: a 32-byte header, a directory of 36-byte entries (a
+// name NUL-padded to 32 bytes, then the offset of the member's first byte,
+// low byte first), an entry of zeros that ends it, and the members, each a
+// whole slide file.
+inline std::string library_header() {
+    std::string h("AutoCAD Slide Library 1.0\r\n\x1a", 28);
+    h.resize(32, '\0');
+    return h;
+}
+
+// One directory entry: the name's bytes as given, NUL-padded or cut to 32.
+inline std::string library_entry(const std::string& name, std::uint32_t offset) {
+    std::string e = name.substr(0, 32);
+    e.resize(32, '\0');
+    for (int i = 0; i < 4; ++i) e.push_back(static_cast<char>(static_cast<std::uint8_t>(offset >> (8 * i))));
+    return e;
+}
+
+struct Member {
+    std::string name;
+    std::string bytes;
+};
+
+// The members packed in the order given, the directory in the same order.
+inline std::string library(const std::vector<Member>& members) {
+    std::string lib = library_header();
+    auto offset = static_cast<std::uint32_t>(32 + 36 * (members.size() + 1));
+    for (const Member& m : members) {
+        lib += library_entry(m.name, offset);
+        offset += static_cast<std::uint32_t>(m.bytes.size());
+    }
+    lib += library_entry("", 0);
+    for (const Member& m : members) lib += m.bytes;
+    return lib;
 }
 
 }  // namespace slide

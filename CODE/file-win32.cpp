@@ -1,0 +1,51 @@
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "file.hpp"
+#include "widename-win32.hpp"
+
+namespace plat::file {
+
+Handle open_read(const std::string& name) {
+    const int fd = _wopen(widename(name).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    if (fd < 0) return none;
+    struct _stat64 st {};
+    if (_fstat64(fd, &st) == 0 && (st.st_mode & _S_IFMT) == _S_IFDIR) {
+        _close(fd);
+        errno = EISDIR;
+        return none;
+    }
+    return fd;
+}
+
+Handle create(const std::string& name) {
+    const int fd = _wopen(widename(name).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+                          _S_IREAD | _S_IWRITE);
+    return fd < 0 ? none : fd;
+}
+
+long long read_some(Handle h, void* dst, std::size_t n) {
+    return _read(h, dst, static_cast<unsigned>(n > INT_MAX ? INT_MAX : n));
+}
+
+bool write_all(Handle h, const void* src, std::size_t n) {
+    const char* p = static_cast<const char*>(src);
+    std::size_t done = 0;
+    while (done < n) {
+        const std::size_t part = n - done > INT_MAX ? INT_MAX : n - done;
+        const int k = _write(h, p + done, static_cast<unsigned>(part));
+        if (k <= 0) return false;
+        done += static_cast<std::size_t>(k);
+    }
+    return true;
+}
+
+bool rewind(Handle h) { return _lseeki64(h, 0, SEEK_SET) == 0; }
+
+bool close(Handle h) { return _close(h) == 0; }
+
+}  // namespace plat::file
