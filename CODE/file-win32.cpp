@@ -38,6 +38,7 @@ bool write_all(Handle h, const void* src, std::size_t n) {
     while (done < n) {
         const std::size_t part = n - done > INT_MAX ? INT_MAX : n - done;
         const int k = _write(h, p + done, static_cast<unsigned>(part));
+        if (k == 0) errno = EIO;  // no byte taken: a reason to report all the same
         if (k <= 0) return false;
         done += static_cast<std::size_t>(k);
     }
