@@ -10,6 +10,7 @@
 
 #include "console.hpp"
 #include "names.hpp"
+#include "savefile.hpp"
 
 namespace {
 
@@ -249,7 +250,9 @@ int main(int argc, char** argv) {
         plat::quit(1);
     }
     plat::Writer out;
-    if (!out.create(outfile, plat::Mode::text)) {
+    // The page takes its name only once it is complete.
+    plat::WholeFile pagefile(out);
+    if (!pagefile.create(outfile, plat::Mode::text)) {
         const int why = errno;
         con.str("\nError opening output file ");
         con.str(outfile);
@@ -266,17 +269,17 @@ int main(int argc, char** argv) {
     lines.restart();
     if (!flag) {
         con.str("\nIncomplete or incorrect PostScript file. Aborting.\n\n");
-        out.close();
+        pagefile.abandon();  // the named file stays as it was
         plat::quit(1);
     }
     if (bboxstr.empty()) con.str("\nWarning: no %%BoundingBox: line found, the EPSF header has none.");
 
     secondpass(lines, out, bboxstr);
     in.close();
-    if (!out.close()) {
+    if (!pagefile.finish()) {
         con.str("\nError writing output file ");
         con.str(outfile);
-        plat::reason(program, outfile, out.error());
+        plat::reason(program, outfile, pagefile.error());
         plat::quit(1);
     }
     con.str("\n\nOutput file ");

@@ -191,6 +191,9 @@ rect bbox;
 
 plat::Reader in;
 plat::Writer out;  // the page, in text mode: every line ends in CR LF
+// The page takes its name only once it is complete; a run that ends before
+// leaves the named file as it was.
+plat::WholeFile pagefile(out);
 constexpr plat::Mode pagemode = plat::Mode::text;
 
 unsigned char currlt = 0, currsp = 0;
@@ -287,7 +290,7 @@ inline void setspeed(unsigned char sp) { currsp = sp; }
     out.commit(pg.op);
     if (epsout != 1) bboxline();
     out.str("showpage\n");
-    bool written = out.close();
+    bool written = pagefile.finish();
     const std::string tried = psfile;
     plat::upcase(psfile);
     if (written) {
@@ -298,7 +301,7 @@ inline void setspeed(unsigned char sp) { currsp = sp; }
         con.str("\nBOOM! Error writing file ");
         con.str(psfile);
         con.str("\n\n");
-        plat::reason(program, tried, out.error());
+        plat::reason(program, tried, pagefile.error());
         status = failed;
     }
     in.close();
@@ -503,7 +506,7 @@ int main(int argc, char** argv) {
         plat::reason(program, found.name, found.error);
         plat::quit(failed);
     }
-    if (!out.create(postf, pagemode)) {
+    if (!pagefile.create(postf, pagemode)) {
         const int why = errno;
         const std::string tried = postf;
         plat::upcase(postf);
@@ -515,7 +518,6 @@ int main(int argc, char** argv) {
     }
     if (in.get() != 1) {
         con.str("\nBOOM! Invalid file header. May not be binary ADI file\n\n");
-        out.close();
         plat::quit(failed);
     }
     int adiver = in.get();

@@ -19,6 +19,7 @@
 
 #include "console.hpp"
 #include "names.hpp"
+#include "savefile.hpp"
 
 namespace {
 
@@ -41,6 +42,9 @@ std::string postf;   // the page's name as shown: base name, ".EPS" or ".PS", up
 
 plat::Reader in;   // the slide, binary
 plat::Writer out;  // the page, binary: every line ends in a lone line feed
+// The page takes its name only once it is complete; a run that ends before
+// leaves the named file as it was.
+plat::WholeFile pagefile(out);
 constexpr plat::Mode pagemode = plat::Mode::binary;
 
 // Left by readheader.
@@ -615,7 +619,7 @@ int main(int argc, char** argv) {
         plat::reason(program, found.name, found.error);
         plat::quit(failed);
     }
-    if (!out.create(outname, pagemode)) {
+    if (!pagefile.create(outname, pagemode)) {
         const int why = errno;
         con.str("\nError opening plot file ");
         con.str(postf);
@@ -632,7 +636,7 @@ int main(int argc, char** argv) {
     const bool ended = highfirst ? readrecords<true>() : readrecords<false>();
     endslide();
     in.close();
-    const bool written = out.close();
+    const bool written = pagefile.finish();
     if (written) {
         con.str("\n\nDone ! Output file ");
         con.str(postf);
@@ -641,7 +645,7 @@ int main(int argc, char** argv) {
         con.str("\nError writing plot file ");
         con.str(postf);
         con.str(" .\n");
-        plat::reason(program, outname, out.error());
+        plat::reason(program, outname, pagefile.error());
     }
     plat::quit(ended && written ? done : failed);
 }

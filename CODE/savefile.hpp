@@ -5,6 +5,7 @@
 #include <string>
 
 #include "file.hpp"
+#include "stream.hpp"
 
 namespace plat {
 
@@ -68,6 +69,33 @@ class Replacement {
     std::string temp_;    // the temporary file; empty when writing directly
     file::Handle h_ = file::none;
     bool open_ = false;
+};
+
+// A writer's file written whole or not at all: create() gives the writer
+// the file of a replacement, finish() closes the writer and puts the file
+// in place. A file that is not finished (the run ended without a page, or
+// a signal ended it) leaves the named file as it was.
+class WholeFile {
+ public:
+    explicit WholeFile(Writer& w) : w_(w) {}
+    ~WholeFile();
+    WholeFile(const WholeFile&) = delete;
+    WholeFile& operator=(const WholeFile&) = delete;
+
+    // False when the file cannot be created; errno then tells why.
+    bool create(const std::string& name, Mode mode);
+    // False when a write, the close or the replacing failed; error() then
+    // tells why, and the named file is as it was.
+    bool finish();
+    // Closes the writer and removes its file: the named file stays as it
+    // was.
+    void abandon();
+    int error() const { return error_; }
+
+ private:
+    Writer& w_;
+    Replacement r_;
+    int error_ = 0;
 };
 
 // Removes the temporary file of the replacement opened last that is still

@@ -48,6 +48,9 @@ void start() {
     // With a file-size limit in force, a write past it is then an ordinary
     // write error, reported as such, rather than the end of the process.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A console whose reader has gone (a pager quit early, head) costs no
+    // page: its writes fail, and are dropped.
+    std::signal(SIGPIPE, SIG_IGN);
     // The signals that end a program pass through the handler, which
     // removes a pending temporary file first; those that the program was
     // started to ignore stay ignored.

@@ -94,7 +94,8 @@ TEST(Prefixes, EveryCutOfAPostScriptPlot) {
 }
 
 // A full disk anywhere in the EPSF file: the write-error message instead of
-// the final report, exit status 1, and the file holds what fitted.
+// the final report, exit status 1, and the file that was there before stays
+// as it was.
 TEST(FullDisk, AtEveryPointOfTheFile) {
     std::string big = representative();  // a file past several output buffers
     for (int i = 0; big.size() < 900000; ++i) big += std::to_string(i) + " " + std::to_string(i * 7 % 1000) + " l\r\n";
@@ -106,10 +107,11 @@ TEST(FullDisk, AtEveryPointOfTheFile) {
         for (long long limit : sweep::limits(static_cast<long long>(eps.size()))) {
             harness::Options o;
             o.fsize_limit = limit;
-            auto r = fenwix(plt, o);
+            const harness::Files before{{"plan.plt", plt}, {"plan.eps", "an earlier page\n"}};
+            auto r = harness::run(FENWIX_BIN, {"plan"}, before, "", o);
             EXPECT_EQ(r.status, 1) << limit;
             EXPECT_EQ(r.out, banner + working + "\nError writing output file plan.eps") << limit;
-            EXPECT_EQ(r.files["plan.eps"], eps.substr(0, static_cast<std::size_t>(limit))) << limit;
+            EXPECT_TRUE(r.files == before) << limit;
         }
         harness::Options fits;
         fits.fsize_limit = static_cast<long long>(eps.size());

@@ -116,7 +116,7 @@ TEST(Passes, NoVersionLineAborts) {
         auto r = fenwix(plt);
         EXPECT_EQ(r.status, 1) << plt;
         EXPECT_EQ(r.out, banner + working + aborting) << plt;
-        EXPECT_EQ(r.files, (harness::Files{{"plan.plt", plt}, {"plan.eps", ""}})) << plt;
+        EXPECT_EQ(r.files, (harness::Files{{"plan.plt", plt}})) << plt;  // no page left
     }
 }
 

@@ -208,15 +208,16 @@ TEST_P(ByteChanges, OfASmallPlot) {
             plt[at] = static_cast<char>(to);
             const std::string what = sweep::changed(at, was, to);
             auto r = kalvane(plt);
+            if (plt[0] != '\x01') {
+                // Refused: no page is left.
+                EXPECT_EQ(r.status, 1) << what;
+                EXPECT_EQ(r.out, banner + bad_header) << what;
+                EXPECT_TRUE(r.files == (harness::Files{{"pen.cfg", pens}, {"plan.plt", plt}})) << what;
+                continue;
+            }
             EXPECT_EQ(r.files.size(), 3u) << what;
             EXPECT_EQ(r.files["pen.cfg"], pens) << what;
             const std::string& p = r.files["plan.ps"];
-            if (plt[0] != '\x01') {
-                EXPECT_EQ(r.status, 1) << what;
-                EXPECT_EQ(r.out, banner + bad_header) << what;
-                EXPECT_EQ(p, "") << what;
-                continue;
-            }
             // A closed page, and success only for a plot that reached its
             // end record.
             EXPECT_TRUE(starts(p, head) && ends(p, trailer)) << what;
@@ -235,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Shards, ByteChanges, ::testing::Range(0, shards));
 // ----------------------------------------------------------------- full disk
 
 // A full disk anywhere in the page: the write-error message instead of the
-// report, exit status 1, and the file holds what fitted.
+// report, exit status 1, and the page that was there before stays as it was.
 TEST(FullDisk, AtEveryPointOfThePage) {
     Plot big;  // pages past several output buffers
     for (int i = 0; i < 60000; ++i) big.draw(static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i * 7));
@@ -249,10 +250,11 @@ TEST(FullDisk, AtEveryPointOfThePage) {
         for (long long limit : sweep::limits(static_cast<long long>(page.size()))) {
             harness::Options o;
             o.fsize_limit = limit;
-            auto r = harness::run(KALVANE_BIN, {"plan"}, {{"pen.cfg", pens}, {"plan.plt", plt}}, "", o);
+            const harness::Files before{{"pen.cfg", pens}, {"plan.plt", plt}, {"plan.ps", "an earlier page\n"}};
+            auto r = harness::run(KALVANE_BIN, {"plan"}, before, "", o);
             EXPECT_EQ(r.status, 1) << limit;
             EXPECT_EQ(r.out, failed) << limit;
-            EXPECT_EQ(r.files["plan.ps"], page.substr(0, static_cast<std::size_t>(limit))) << limit;
+            EXPECT_TRUE(r.files == before) << limit;
         }
         harness::Options fits;
         fits.fsize_limit = static_cast<long long>(page.size());

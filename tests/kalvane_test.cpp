@@ -165,7 +165,7 @@ TEST(Conversion, HeaderIsTested) {
         auto r = harness::run(KALVANE_BIN, {"plan"}, {{"pen.cfg", pens}, {"plan.plt", bad}});
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, banner + "\nBOOM! Invalid file header. May not be binary ADI file\n\n");
-        EXPECT_EQ(r.files.at("plan.ps"), "");
+        EXPECT_EQ(r.files, (harness::Files{{"pen.cfg", pens}, {"plan.plt", bad}}));  // no page left
     }
 }
 

@@ -163,11 +163,10 @@ TEST_P(ByteChanges, OfASmallSlide) {
             sld[at] = static_cast<char>(to);
             const std::string what = sweep::changed(at, was, to);
             auto r = orbisk_within_a_second(sld);
-            EXPECT_EQ(r.files.size(), 2u) << what;
-            const std::string& p = r.files["plan.ps"];
-            if (p.empty()) {
-                // Refused before the page began: a header that is no
-                // slide's, or a screen or aspect ratio that fits no page.
+            if (r.files.size() == 1) {
+                // Refused before the page began, and no page left: a header
+                // that is no slide's, or a screen or aspect ratio that fits
+                // no page.
                 EXPECT_EQ(r.status, 1) << what;
                 EXPECT_TRUE(ends(r.out, invalid) ||
                             r.err == "\nBOOM: Slide has a zero screen size or aspect ratio! Aborting.\n")
@@ -177,6 +176,8 @@ TEST_P(ByteChanges, OfASmallSlide) {
             }
             // A closed page, and success only for a slide that reached its
             // end record.
+            EXPECT_EQ(r.files.size(), 2u) << what;
+            const std::string& p = r.files["plan.ps"];
             EXPECT_TRUE(starts(p, pagestart) && !trailer_of(p).empty() && ends(p, "showpage\n")) << what;
             EXPECT_TRUE(starts(r.out, started) && ends(r.out, done)) << what;
             EXPECT_EQ(r.err, "") << what;
@@ -192,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(Shards, ByteChanges, ::testing::Range(0, shards));
 // ----------------------------------------------------------------- full disk
 
 // A full disk anywhere in the page: the write-error message instead of the
-// final report, exit status 1, and the file holds what fitted.
+// final report, exit status 1, and the page that was there before stays as
+// it was.
 TEST(FullDisk, AtEveryPointOfThePage) {
     Slide big(Header{.highy = 479});  // a page past several output buffers
     for (int i = 0; i < 50000; ++i)
@@ -208,10 +210,11 @@ TEST(FullDisk, AtEveryPointOfThePage) {
         for (long long limit : sweep::limits(static_cast<long long>(page.size()))) {
             harness::Options o;
             o.fsize_limit = limit;
-            auto r = orbisk(sld, o);
+            const harness::Files before{{"plan.sld", sld}, {"plan.ps", "an earlier page\n"}};
+            auto r = harness::run(ORBISK_BIN, {"-C", "plan"}, before, "", o);
             EXPECT_EQ(r.status, 1) << limit;
             EXPECT_EQ(r.out, failed) << limit;
-            EXPECT_EQ(r.files["plan.ps"], page.substr(0, static_cast<std::size_t>(limit))) << limit;
+            EXPECT_TRUE(r.files == before) << limit;
         }
         harness::Options fits;
         fits.fsize_limit = static_cast<long long>(page.size());

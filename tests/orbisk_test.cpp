@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -145,13 +146,16 @@ harness::Result convert(const std::string& sld, Mode m = {}, const harness::Opti
     return r;
 }
 
-// Checks a run of plan.sld whole: console, status and the page left.
+// Checks a run of plan.sld whole: console, status and the page left
+// (none: the run leaves no page, and nothing in its place).
 void expect_page(const harness::Result& r, const std::string& sld, Mode m, const std::string& out,
-                 const std::string& pg, int status) {
+                 const std::optional<std::string>& pg, int status) {
     EXPECT_EQ(r.out, out);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, status);
-    EXPECT_EQ(r.files, (Files{{"plan.sld", sld}, {outname(m), pg}}));
+    Files want{{"plan.sld", sld}};
+    if (pg) want[outname(m)] = *pg;
+    EXPECT_EQ(r.files, want);
 }
 
 // ------------------------------------------------------------ command line
@@ -304,7 +308,7 @@ TEST(Header, InvalidOrShortHeaderIsRefused) {
     for (std::size_t n : {24, 31, 33}) cases.push_back({"old, cut to " + std::to_string(n), old.substr(0, n)});
     for (const auto& [what, sld] : cases) {
         SCOPED_TRACE(what);
-        expect_page(convert(sld), sld, {}, refused, "", 1);
+        expect_page(convert(sld), sld, {}, refused, std::nullopt, 1);
     }
 }
 
@@ -324,7 +328,7 @@ TEST(Header, ASlideLibraryIsRefused) {
     }
     for (const auto& [what, sld] : cases) {
         SCOPED_TRACE(what);
-        expect_page(convert(sld), sld, {}, told, "", 1);
+        expect_page(convert(sld), sld, {}, told, std::nullopt, 1);
     }
     // One letter off, and it is read as a slide.
     const std::string near = Slide({.id = "AutoCAD Slide Lib"}).end();
@@ -436,7 +440,7 @@ TEST(PageFitting, UnusableGeometryIsRefused) {
                                  screen((c.h.highx + 1) & 0xFFFF, (c.h.highy + 1) & 0xFFFF, c.h.level == 1));
             EXPECT_EQ(r.err, zero);
             EXPECT_EQ(r.status, 1);
-            EXPECT_EQ(r.files, (Files{{"plan.sld", sld}, {"plan.ps", ""}}));
+            EXPECT_EQ(r.files, (Files{{"plan.sld", sld}}));
         }
     }
 }
@@ -760,7 +764,8 @@ TEST(WriteErrors, ReportedAtTheEnd) {
     expected.replace(expected.size() - report.size(), report.size(), "\nError writing plot file PLAN.PS .\n");
     EXPECT_EQ(r.out, expected);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.files["plan.ps"], whole.files["plan.ps"].substr(0, 5000));
+    // The page cut short by the full disk does not take the name.
+    EXPECT_EQ(r.files, (Files{{"plan.sld", big.bytes()}}));
 }
 
 // ------------------------------------------------------------ real slides and Ghostscript
