@@ -221,7 +221,7 @@ void secondpass(Lines& lines, plat::Writer& out, const std::string& bboxstr) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    plat::start();
+    plat::start(argc, argv);
     // Every word is a name, but for a first word that asks for help or
     // the version.
     const plat::Asked asked = plat::asked(argc, argv, true);

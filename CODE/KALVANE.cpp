@@ -438,7 +438,7 @@ void help() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    plat::start();
+    plat::start(argc, argv);
     const plat::Asked asked = plat::asked(argc, argv, false);
     if (asked == plat::Asked::version) plat::show_version(program, ADICONV_VERSION);
     con.str("\nKALVANE Version 1.1");

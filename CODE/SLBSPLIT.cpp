@@ -410,7 +410,7 @@ void usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    plat::start();
+    plat::start(argc, argv);
     std::vector<std::string> words;
     bool options = true;
     for (int i = 1; i < argc; ++i) {

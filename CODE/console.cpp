@@ -22,7 +22,10 @@ Writer& err() {
     return w;
 }
 
-void start() { terminal::start(); }
+void start(int& argc, char**& argv) {
+    terminal::start();
+    terminal::arguments(argc, argv);
+}
 
 [[noreturn]] void quit(int status) {
     terminal::restore();

@@ -12,8 +12,9 @@ namespace plat {
 Writer& out();
 Writer& err();
 
-// Called first by every program.
-void start();
+// Called first by every program, with its command line, which it may give
+// back in UTF-8 where the system keeps it otherwise.
+void start(int& argc, char**& argv);
 
 // Ends the program: flushes the console, restores the terminal, and exits
 // with the status given.

@@ -60,6 +60,10 @@ void start() {
     }
 }
 
+// The words come as they were typed: names in the bytes the file system
+// keeps.
+void arguments(int& /*argc*/, char**& /*argv*/) {}
+
 bool keyboard() { return isatty(0) != 0; }
 
 void restore() {

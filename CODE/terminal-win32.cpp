@@ -1,12 +1,30 @@
 #include <windows.h>
 // After windows.h.
+#include <shellapi.h>
+// After windows.h.
 #include <conio.h>
 #include <fcntl.h>
 #include <io.h>
 
+#include <string>
+#include <vector>
+
+#include "savefile.hpp"
 #include "terminal.hpp"
+#include "widename-win32.hpp"
 
 namespace plat::terminal {
+
+namespace {
+
+// Ctrl-C, Ctrl-Break, a closed console window: a file being written whole
+// leaves no temporary behind, and the program then ends as it would.
+BOOL WINAPI on_break(DWORD /*event*/) {
+    remove_pending();
+    return FALSE;
+}
+
+}  // namespace
 
 void start() {
     // The console and the standard streams pass bytes unchanged: the
@@ -14,6 +32,25 @@ void start() {
     _setmode(0, _O_BINARY);
     _setmode(1, _O_BINARY);
     _setmode(2, _O_BINARY);
+    SetConsoleCtrlHandler(on_break, TRUE);
+}
+
+// The words as the system keeps them, in UTF-16, turned into UTF-8: a name
+// with letters beyond the console's code page then still opens.
+void arguments(int& argc, char**& argv) {
+    int n = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &n);
+    if (wide == nullptr) return;
+    static std::vector<std::string> words;
+    static std::vector<char*> pointers;
+    words.clear();
+    for (int i = 0; i < n; ++i) words.push_back(utf8name(wide[i]));
+    LocalFree(wide);
+    pointers.clear();
+    for (std::string& w : words) pointers.push_back(w.data());
+    pointers.push_back(nullptr);
+    argc = n;
+    argv = pointers.data();
 }
 
 bool keyboard() {

@@ -8,6 +8,8 @@ namespace plat::terminal {
 // hangup, a termination or a quit signal removes a pending temporary file
 // (savefile.hpp) before it ends the program.
 void start();
+// The command line as the program was started with it, in UTF-8.
+void arguments(int& argc, char**& argv);
 // Whether standard input is a terminal, where keys can be read one by one.
 bool keyboard();
 // One key from the terminal, without waiting for Enter and without its

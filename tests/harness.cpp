@@ -120,9 +120,17 @@ void remove_tree(const std::string& path) {
     }
 }
 
+// The programs are started through a runner where the build names one (the
+// Windows programs through Wine, say).
+#ifndef PROGRAM_RUNNER
+#define PROGRAM_RUNNER ""
+#endif
+std::string_view runner() { return PROGRAM_RUNNER; }
+
 std::vector<char*> argv_of(const std::string& program, const std::vector<std::string>& words,
                            std::vector<std::string>& store) {
     store.clear();
+    if (!runner().empty()) store.emplace_back(runner());
     store.push_back(program);
     store.insert(store.end(), words.begin(), words.end());
     std::vector<char*> argv;
@@ -181,7 +189,7 @@ Result run(const std::string& program, const std::vector<std::string>& words, co
             rlimit r{static_cast<rlim_t>(options.fsize_limit), static_cast<rlim_t>(options.fsize_limit)};
             setrlimit(RLIMIT_FSIZE, &r);
         }
-        execv(program.c_str(), argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     close(in[0]);
@@ -266,7 +274,7 @@ TtyResult run_tty(const std::string& program, const std::vector<std::string>& wo
         if (slave > 2) close(slave);
         if (chdir(dir.c_str()) != 0) _exit(126);
         child_env();
-        execv(program.c_str(), argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     TtyResult r;
