@@ -255,6 +255,18 @@ TEST(CommandLine, NamesAreUsedWhole) {
     EXPECT_EQ(r.files[name + ".eps"], crlf(head(box) + "s\nshowpage\n"));
 }
 
+// A name with letters beyond ASCII opens, and only a to z are shown in upper
+// case.
+TEST(CommandLine, NamesWithLettersBeyondAscii) {
+    const std::string name = "Pl\xc3\xa4n-\xe6\x97\xa5";  // "Plän-日"
+    auto r = harness::run(KALVANE_BIN, {name}, {{"pen.cfg", pens}, {name + ".plt", Plot().move(1, 2).end()}});
+    EXPECT_EQ(r.status, 0);
+    const std::string upper = "PL\xc3\xa4N-\xe6\x97\xa5";
+    EXPECT_EQ(r.out, banner + "\nUsing ADI Plot File Level: 2\n\nProcessing file " + upper +
+                         ".PLT\n\nPlot complete. File " + upper + ".PS created\n\n");
+    EXPECT_EQ(r.files[name + ".ps"], crlf(head() + "1 2 m\ns\n" + box + "showpage\n"));
+}
+
 TEST(CommandLine, OutputThatCannotBeCreated) {
     harness::Options o;
     o.dirs = {"plan.ps"};  // a folder stands where the page would go
