@@ -71,7 +71,8 @@ def prepare(work, gen, kind, count, name, input_name):
     folder = os.path.join(work, name)
     os.makedirs(folder, exist_ok=True)
     stamp = os.path.join(folder, "stamp")
-    want = f"{kind} {count}"
+    # The inputs are made again when the generator changed.
+    want = f"{kind} {count} {sha256(gen)[:16]}"
     if not (os.path.exists(stamp) and open(stamp).read() == want):
         subprocess.run([gen, kind, str(count), os.path.join(folder, input_name)], check=True)
         with open(stamp, "w") as f:
