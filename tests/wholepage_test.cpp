@@ -82,8 +82,8 @@ const std::string ops =
     "1 setlinejoin\n0.5 setlinewidth\n36.000000 36.000000 translate\n1.099 1.509 scale\nn\n"
     "0 0 m\n639 0 l\n639 349 l\n0 349 l\n0 0 l\ns\n1 2 m\n3 4 l\ns\n%%BoundingBox: 35 35 740 564\nshowpage\n";
 
-const std::string fstart =
-    "\nPostScript to Encapsulated Postscript PostProcessor\nQuarlo.         Winter 1988\n\n\nWorking....";
+const std::string fbanner = "\nPostScript to Encapsulated Postscript PostProcessor\nQuarlo.         Winter 1988\n";
+const std::string fstart = fbanner + "\n\nWorking....";
 const std::string fdone = "\n\nOutput file plan.eps created \n";
 const std::string fheader = "%!PS-Adobe-2.0 EPSF-1.2\n";
 const std::string fcomments = "%%Creator: AutoCAD\n%%Title: AutoCAD Graphic\n%%EndComments\n";
@@ -99,9 +99,10 @@ struct Program {
     std::string small;  // a small input, its page, and the console of its conversion
     std::string small_page;
     std::string converts;
-    std::string unwritable;  // the console of that run when its page cannot be written
-    std::string body;        // an input well past the programs' 256 KB buffers, without its end
-    std::string end;         // what ends it
+    std::string unwritable;   // the console of that run when its page cannot be written
+    std::string uncreatable;  // ... when its page cannot be created
+    std::string body;         // an input well past the programs' 256 KB buffers, without its end
+    std::string end;          // what ends it
 };
 
 const std::vector<Program>& programs() {
@@ -130,6 +131,7 @@ const std::vector<Program>& programs() {
              kps,
              kstart + kdone,
              kstart + "\nBOOM! Error writing file PLAN.PS\n\n",
+             kbanner + "\nBOOM! Error creating file PLAN.PS\n\n",
              kbody,
              kend},
             {"orbisk",
@@ -141,6 +143,7 @@ const std::vector<Program>& programs() {
              ops,
              onames + oscreen + odone,
              onames + oscreen + "\nError writing plot file PLAN.PS .\n",
+             onames + "\nError opening plot file PLAN.PS .\n",
              obody,
              oend},
             {"fenwix",
@@ -152,6 +155,7 @@ const std::vector<Program>& programs() {
              crlf(fheader + box + fcomments + "1 2 m\n3 4 l\ns\n"),
              fstart + fdone,
              fstart + "\nError writing output file plan.eps",
+             fbanner + "\nError opening output file plan.eps",
              ps,
              ""},
         };
@@ -273,12 +277,12 @@ TEST_F(Whole, DevicesAreWrittenAsTheyAreAndLinksLeadToThePage) {
         std::map<std::string, std::string> links;  // the page's name and any further links
         Files before;                              // earlier pages (mode 0600)
         std::string at;                            // the file that gets the page; empty: none in the folder
-        bool full = false;                         // the page cannot be written
+        int error = 0;  // why the page cannot be created (EISDIR, ELOOP) or written (ENOSPC); 0: it is written
     };
     for (const Program& p : programs()) {
         const Layout layouts[] = {
             {"a link to /dev/null", {{p.page, "/dev/null"}}, {}, ""},
-            {"a link to /dev/full", {{p.page, "/dev/full"}}, {}, "", true},
+            {"a link to /dev/full", {{p.page, "/dev/full"}}, {}, "", ENOSPC},
             {"a link to a page beside it", {{p.page, "old.ps"}}, {{"old.ps", earlier}}, "old.ps"},
             {"a link to a page in another folder",
              {{p.page, "pages/old.ps"}},
@@ -289,6 +293,10 @@ TEST_F(Whole, DevicesAreWrittenAsTheyAreAndLinksLeadToThePage) {
              {{p.page, "pages/link.ps"}, {"pages/link.ps", "old.ps"}},
              {{"pages/old.ps", earlier}},
              "pages/old.ps"},
+            // Links that lead to no file: the page is not made, and the
+            // links stay.
+            {"a link to a folder", {{p.page, "pages"}}, {}, "", EISDIR},
+            {"links in a loop", {{p.page, "pages/loop.ps"}, {"pages/loop.ps", "../" + p.page}}, {}, "", ELOOP},
         };
         for (const Layout& l : layouts) {
             SCOPED_TRACE(std::string(p.name) + ": " + l.what);
@@ -299,9 +307,9 @@ TEST_F(Whole, DevicesAreWrittenAsTheyAreAndLinksLeadToThePage) {
             Modes modes = modes_of(inputs);
             for (const auto& entry : l.before) o.modes[entry.first] = modes[entry.first] = kept;
             const harness::Result r = harness::run(p.bin, {"plan"}, with(inputs, l.before), "", o);
-            EXPECT_EQ(r.out, l.full ? p.unwritable : p.converts);
-            EXPECT_EQ(r.err, l.full ? reason(p.name, p.page, ENOSPC) : "");
-            EXPECT_EQ(r.status, l.full ? 1 : 0);
+            EXPECT_EQ(r.out, l.error == 0 ? p.converts : l.error == ENOSPC ? p.unwritable : p.uncreatable);
+            EXPECT_EQ(r.err, l.error == 0 ? "" : reason(p.name, p.page, l.error));
+            EXPECT_EQ(r.status, l.error == 0 ? 0 : 1);
             Files left = with(inputs, l.before);
             if (!l.at.empty()) {
                 left[l.at] = p.small_page;
@@ -309,6 +317,15 @@ TEST_F(Whole, DevicesAreWrittenAsTheyAreAndLinksLeadToThePage) {
             }
             EXPECT_EQ(r.files, left);
             EXPECT_EQ(r.modes, modes);
+            // A device replaced rather than written to would break every
+            // later run on this machine: that shows here.
+            for (const auto& link : l.links) {
+                struct stat st {};
+                if (link.second.starts_with("/dev/")) {
+                    EXPECT_TRUE(stat(link.second.c_str(), &st) == 0 && S_ISCHR(st.st_mode))
+                        << link.second << " is no device any more";
+                }
+            }
         }
     }
 }
