@@ -136,6 +136,11 @@ bool Replacement::open(const std::string& name, Links links) {
                 return open_;
             }
             exists = true;
+        } else if (errno != ENOENT) {
+            // The name leads to no file, nor to a place for a new one: links
+            // in a loop, say. Opening it would fail, and the temporary must
+            // not take the place of a link on the way.
+            return false;
         }
     } else if (lstat(name.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) {

@@ -73,6 +73,9 @@ void prepare(const std::string& dir, const Files& files, const Options& o) {
         make_parents(dir, name);
         must(symlink(target.c_str(), (dir + "/" + name).c_str()) == 0, "symlink " + name);
     }
+    for (const auto& [name, mode] : o.modes) {
+        must(chmod((dir + "/" + name).c_str(), static_cast<mode_t>(mode)) == 0, "chmod " + name);
+    }
     for (const auto& name : o.readonly) {
         std::string p = dir + "/" + name;
         struct stat st {};

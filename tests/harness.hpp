@@ -17,6 +17,7 @@ struct Options {
     std::map<std::string, std::string> links;  // symbolic links: name -> target
     std::vector<std::string> dirs;             // extra empty folders to make
     std::vector<std::string> readonly;         // names to chmod 0444 (folders 0555) before the run
+    std::map<std::string, unsigned> modes;     // files to chmod before the run: name -> permission bits
 };
 
 struct Result {

@@ -1,0 +1,584 @@
+// Pages written whole, in all three converters: a run that ends without a
+// page leaves the named file as it was, one that ends with a page replaces
+// it and keeps its permission bits; pages written to devices, to a FIFO and
+// through links; a console whose reader goes away; and the signals that end
+// a run half way.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "harness.hpp"
+#include "plot_builder.hpp"
+#include "slide_builder.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using harness::crlf;
+using harness::Files;
+using Modes = std::map<std::string, unsigned>;
+
+// The umask of every run here: one that no default has, so that a page
+// made with fixed permission bits, rather than those of a new file, shows.
+constexpr mode_t mask = 027;
+constexpr unsigned fresh = 0666 & ~mask;  // the bits of a newly created file
+constexpr unsigned kept = 0600;           // those of the earlier page
+const std::string earlier = "%!PS-Adobe-1.0\n% the page of an earlier run\nshowpage\n";
+
+class Whole : public ::testing::Test {
+ protected:
+    void SetUp() override { was_ = umask(mask); }
+    void TearDown() override { umask(was_); }
+
+ private:
+    mode_t was_ = 0;
+};
+
+std::string reason(const std::string& program, const std::string& name, int error) {
+    return program + ": " + name + ": " + std::strerror(error) + "\n";
+}
+
+// ------------------------------------------------------ inputs and consoles
+
+const std::string pens = plot::pencfg({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+
+const std::string kbanner = "\nKALVANE Version 1.1\nQuarlo        Winter 1988\n";
+const std::string kstart = kbanner + "\nUsing ADI Plot File Level: 2\n\nProcessing file PLAN.PLT\n";
+const std::string kdone = "\nPlot complete. File PLAN.PS created\n\n";
+const std::string kps = crlf(
+    "%!PS-Adobe-1.0\n%%Creator: Quarlo's KALVANE\n%%EndComments\n"
+    "/m {moveto} def\n/l {lineto} def\n/s {stroke} def\n/f {fill} def\n/n {newpath} def\n"
+    "1 setlinejoin\n20 20 translate\n0.24 0.24 scale\nn\n"
+    "1 2 m\n3 4 l\ns\n%%BoundingBox: 0 0 612 792\nshowpage\n");
+
+const std::string onames = "\nTindrel Ver 1.1a\nQuarlo,      Winter 1988.\n" +
+                           std::string("\nInput slide file PLAN.SLD, Output PostScript file PLAN.PS.\n") +
+                           "\nMonochrome output assumed.";
+const std::string oscreen =
+    "\n\nSlide file was written in Release 9 format."
+    "\nSlide file was created at a screen size of 640 x 350 pixels.\n\n";
+const std::string odone = "\n\nDone ! Output file PLAN.PS created!\n";
+const std::string ops =
+    "%!PS-Adobe-1.0\n%%Creator: File from Ostrel's ORBISK\n%%EndComments\n"
+    "/m {moveto} def\n/l {lineto} def\n/s {stroke} def\n/f {fill} def\n/n {newpath} def\n"
+    "1 setlinejoin\n0.5 setlinewidth\n36.000000 36.000000 translate\n1.099 1.509 scale\nn\n"
+    "0 0 m\n639 0 l\n639 349 l\n0 349 l\n0 0 l\ns\n1 2 m\n3 4 l\ns\n%%BoundingBox: 35 35 740 564\nshowpage\n";
+
+const std::string fbanner = "\nPostScript to Encapsulated Postscript PostProcessor\nQuarlo.         Winter 1988\n";
+const std::string fstart = fbanner + "\n\nWorking....";
+const std::string fdone = "\n\nOutput file plan.eps created \n";
+const std::string fheader = "%!PS-Adobe-2.0 EPSF-1.2\n";
+const std::string fcomments = "%%Creator: AutoCAD\n%%Title: AutoCAD Graphic\n%%EndComments\n";
+const std::string box = "%%BoundingBox: 0 0 612 792\n";
+
+// What each converter is run on here.
+struct Program {
+    const char* name;  // as its reason lines name it
+    const char* bin;
+    std::string input;  // the input's name
+    std::string page;   // the page's name
+    Files others;       // what a run needs besides its input
+    std::string small;  // a small input, its page, and the console of its conversion
+    std::string small_page;
+    std::string converts;
+    std::string unwritable;   // the console of that run when its page cannot be written
+    std::string uncreatable;  // ... when its page cannot be created
+    std::string body;         // an input well past the programs' 256 KB buffers, without its end
+    std::string end;          // what ends it
+};
+
+const std::vector<Program>& programs() {
+    static const std::vector<Program> all = [] {
+        const int records = 200000;
+        plot::Plot plt;
+        slide::Slide sld;
+        std::string ps = "%!PS-Adobe-1.0\n" + box;
+        for (int i = 0; i < records; ++i) {
+            const auto x = static_cast<std::uint16_t>(i % 30000), y = static_cast<std::uint16_t>(i % 700);
+            plt.draw(x, y);
+            sld.vector(x, y, static_cast<std::uint16_t>(x + 9), static_cast<std::uint16_t>(y + 5));
+            ps += std::to_string(x) + " " + std::to_string(y) + " l\n";
+        }
+        std::string kbody = plt.end().bytes(), obody = sld.end().bytes();
+        const std::string kend = kbody.substr(kbody.size() - 1), oend = obody.substr(obody.size() - 2);
+        kbody.resize(kbody.size() - kend.size());
+        obody.resize(obody.size() - oend.size());
+        return std::vector<Program>{
+            {"kalvane",
+             KALVANE_BIN,
+             "plan.plt",
+             "plan.ps",
+             {{"pen.cfg", pens}},
+             plot::Plot().move(1, 2).draw(3, 4).end(),
+             kps,
+             kstart + kdone,
+             kstart + "\nBOOM! Error writing file PLAN.PS\n\n",
+             kbanner + "\nBOOM! Error creating file PLAN.PS\n\n",
+             kbody,
+             kend},
+            {"orbisk",
+             ORBISK_BIN,
+             "plan.sld",
+             "plan.ps",
+             {},
+             slide::Slide().vector(1, 2, 3, 4).end(),
+             ops,
+             onames + oscreen + odone,
+             onames + oscreen + "\nError writing plot file PLAN.PS .\n",
+             onames + "\nError opening plot file PLAN.PS .\n",
+             obody,
+             oend},
+            {"fenwix",
+             FENWIX_BIN,
+             "plan.plt",
+             "plan.eps",
+             {},
+             "%!PS-Adobe-1.0\n" + box + "1 2 m\n3 4 l\ns\n",
+             crlf(fheader + box + fcomments + "1 2 m\n3 4 l\ns\n"),
+             fstart + fdone,
+             fstart + "\nError writing output file plan.eps",
+             fbanner + "\nError opening output file plan.eps",
+             ps,
+             ""},
+        };
+    }();
+    return all;
+}
+
+Files with(Files files, const Files& more) {
+    files.insert(more.begin(), more.end());
+    return files;
+}
+
+// The modes of files all newly made, but for those given.
+Modes modes_of(const Files& files, const Modes& others = {}) {
+    Modes m = others;
+    for (const auto& entry : files) m.emplace(entry.first, fresh);
+    return m;
+}
+
+// ---------------------------------------------------------- every end
+
+// One end of a run on an input of its own: the console, and the page it
+// leaves (none when it ends without one).
+struct End {
+    const char* what;
+    const Program* p;
+    std::string input;
+    std::string out, err;
+    int status;
+    std::string page;
+    long long fsize_limit = -1;
+};
+
+// Each end, once over an earlier page of mode 0600 and once where there is
+// none: the earlier page is replaced by the new one, keeping its mode, or
+// is left as it was; and no other file is left.
+void check(const End& e) {
+    for (const bool before : {true, false}) {
+        SCOPED_TRACE(std::string(e.what) + (before ? ", over an earlier page" : ", with no page before"));
+        const Files inputs = with(e.p->others, {{e.p->input, e.input}});
+        harness::Options o;
+        o.fsize_limit = e.fsize_limit;
+        Files disk = inputs;
+        if (before) {
+            disk[e.p->page] = earlier;
+            o.modes[e.p->page] = kept;
+        }
+        const harness::Result r = harness::run(e.p->bin, {"plan"}, disk, "", o);
+        EXPECT_EQ(r.out, e.out);
+        EXPECT_EQ(r.err, e.err);
+        EXPECT_EQ(r.status, e.status);
+        Files left = inputs;
+        Modes modes = modes_of(inputs);
+        if (!e.page.empty() || before) {
+            left[e.p->page] = e.page.empty() ? earlier : e.page;
+            modes[e.p->page] = before ? kept : fresh;
+        }
+        EXPECT_EQ(r.files, left);
+        EXPECT_EQ(r.modes, modes);
+    }
+}
+
+TEST_F(Whole, ARunWithoutAPageLeavesTheNamedFileAsItWas) {
+    const Program& kalvane = programs()[0];
+    const Program& orbisk = programs()[1];
+    const Program& fenwix = programs()[2];
+    const End ends[] = {
+        {"kalvane: an invalid header", &kalvane, std::string("\x02\x02\x03\x01\x00\x02\x00", 7),
+         kbanner + "\nBOOM! Invalid file header. May not be binary ADI file\n\n", "", 1, ""},
+        {"kalvane: a write error", &kalvane, kalvane.small, kalvane.unwritable, reason("kalvane", "plan.ps", EFBIG), 1,
+         "", 10},
+        {"orbisk: an invalid header", &orbisk, slide::Slide({.id = "AutoCAD slide\r\n\x1a"}).vector(1, 2, 3, 4).end(),
+         onames + "\n\nBOOM: Invalid file header! Aborting.\n", "", 1, ""},
+        {"orbisk: a zero aspect ratio", &orbisk, slide::Slide({.aspect = 0}).vector(1, 2, 3, 4).end(), onames + oscreen,
+         "\nBOOM: Slide has a zero screen size or aspect ratio! Aborting.\n", 1, ""},
+        {"orbisk: a slide library", &orbisk, slide::library({{"one", orbisk.small}}),
+         onames + "\n\nBOOM: This is a slide library, not a slide! Take its slides out with slbsplit first.\n", "", 1,
+         ""},
+        {"orbisk: a write error", &orbisk, orbisk.small, orbisk.unwritable, reason("orbisk", "plan.ps", EFBIG), 1, "",
+         10},
+        {"fenwix: no version line", &fenwix, box + "1 2 m\n3 4 l\ns\n",
+         fstart + "\nIncomplete or incorrect PostScript file. Aborting.\n\n", "", 1, ""},
+        {"fenwix: a write error", &fenwix, fenwix.small, fenwix.unwritable, reason("fenwix", "plan.eps", EFBIG), 1, "",
+         10},
+    };
+    for (const End& e : ends) check(e);
+}
+
+TEST_F(Whole, ARunWithAPageReplacesTheNamedFileAndKeepsItsMode) {
+    const Program& kalvane = programs()[0];
+    const Program& orbisk = programs()[1];
+    const Program& fenwix = programs()[2];
+    const std::string kplot = plot::Plot().move(1, 2).draw(3, 4);
+    const std::string oslide = slide::Slide().vector(1, 2, 3, 4);
+    const End ends[] = {
+        {"kalvane: a whole plot", &kalvane, kalvane.small, kalvane.converts, "", 0, kps},
+        {"kalvane: a plot cut short", &kalvane, kplot,
+         kstart + "\nBOOM! Plot file ends before its end record .. aborting plot" + kdone, "", 1, kps},
+        {"kalvane: code 9", &kalvane, kplot + "\x09", kstart + "\nUnexpected end of plot ! Aborting.\n\n" + kdone, "",
+         1, kps},
+        {"kalvane: an unknown code", &kalvane, kplot + "\xf0",
+         kstart + "\nBOOM! Unknown code -16 .. aborting plot" + kdone, "", 1, kps},
+        {"orbisk: a whole slide", &orbisk, orbisk.small, orbisk.converts, "", 0, ops},
+        {"orbisk: a slide cut short", &orbisk, oslide,
+         onames + oscreen + "\nBOOM: Slide file ends before its end record!\n" + odone, "", 1, ops},
+        {"fenwix: a whole plot", &fenwix, fenwix.small, fenwix.converts, "", 0, fenwix.small_page},
+        {"fenwix: no bounding-box line", &fenwix, "%!PS-Adobe-1.0\n1 2 m\n3 4 l\ns\n",
+         fstart + "\nWarning: no %%BoundingBox: line found, the EPSF header has none." + fdone, "", 1,
+         crlf(fheader + fcomments + "1 2 m\n3 4 l\ns\n")},
+    };
+    for (const End& e : ends) check(e);
+}
+
+// ------------------------------------------------------ devices and links
+
+TEST_F(Whole, DevicesAreWrittenAsTheyAreAndLinksLeadToThePage) {
+    struct Layout {
+        const char* what;
+        std::map<std::string, std::string> links;  // the page's name and any further links
+        Files before;                              // earlier pages (mode 0600)
+        std::string at;                            // the file that gets the page; empty: none in the folder
+        int error = 0;  // why the page cannot be created (EISDIR, ELOOP) or written (ENOSPC); 0: it is written
+    };
+    for (const Program& p : programs()) {
+        const Layout layouts[] = {
+            {"a link to /dev/null", {{p.page, "/dev/null"}}, {}, ""},
+            {"a link to /dev/full", {{p.page, "/dev/full"}}, {}, "", ENOSPC},
+            {"a link to a page beside it", {{p.page, "old.ps"}}, {{"old.ps", earlier}}, "old.ps"},
+            {"a link to a page in another folder",
+             {{p.page, "pages/old.ps"}},
+             {{"pages/old.ps", earlier}},
+             "pages/old.ps"},
+            {"a link to no file yet in another folder", {{p.page, "pages/new.ps"}}, {}, "pages/new.ps"},
+            {"a chain of links, each relative to its folder",
+             {{p.page, "pages/link.ps"}, {"pages/link.ps", "old.ps"}},
+             {{"pages/old.ps", earlier}},
+             "pages/old.ps"},
+            // Links that lead to no file: the page is not made, and the
+            // links stay.
+            {"a link to a folder", {{p.page, "pages"}}, {}, "", EISDIR},
+            {"links in a loop", {{p.page, "pages/loop.ps"}, {"pages/loop.ps", "../" + p.page}}, {}, "", ELOOP},
+        };
+        for (const Layout& l : layouts) {
+            SCOPED_TRACE(std::string(p.name) + ": " + l.what);
+            const Files inputs = with(p.others, {{p.input, p.small}});
+            harness::Options o;
+            o.links = l.links;
+            o.dirs = {"pages"};
+            Modes modes = modes_of(inputs);
+            for (const auto& entry : l.before) o.modes[entry.first] = modes[entry.first] = kept;
+            const harness::Result r = harness::run(p.bin, {"plan"}, with(inputs, l.before), "", o);
+            EXPECT_EQ(r.out, l.error == 0 ? p.converts : l.error == ENOSPC ? p.unwritable : p.uncreatable);
+            EXPECT_EQ(r.err, l.error == 0 ? "" : reason(p.name, p.page, l.error));
+            EXPECT_EQ(r.status, l.error == 0 ? 0 : 1);
+            Files left = with(inputs, l.before);
+            if (!l.at.empty()) {
+                left[l.at] = p.small_page;
+                modes.emplace(l.at, fresh);
+            }
+            EXPECT_EQ(r.files, left);
+            EXPECT_EQ(r.modes, modes);
+            // A device replaced rather than written to would break every
+            // later run on this machine: that shows here.
+            for (const auto& link : l.links) {
+                struct stat st {};
+                if (link.second.starts_with("/dev/")) {
+                    EXPECT_TRUE(stat(link.second.c_str(), &st) == 0 && S_ISCHR(st.st_mode))
+                        << link.second << " is no device any more";
+                }
+            }
+        }
+    }
+}
+
+// --------------------------------------- runs that the harness cannot make
+
+// A folder of the test's own, removed with all it holds.
+class Folder {
+ public:
+    Folder() {
+        std::string t = (fs::temp_directory_path() / "wholepage-XXXXXX").string();
+        if (mkdtemp(t.data()) == nullptr) throw std::system_error(errno, std::generic_category(), "mkdtemp");
+        path_ = t;
+    }
+    ~Folder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    const fs::path& path() const { return path_; }
+
+ private:
+    fs::path path_;
+};
+
+// The regular files in a folder, named from it, with their permission bits.
+// Files that go while it looks are passed over.
+Modes regular_files(const fs::path& dir) {
+    Modes found;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::file_status st = it->symlink_status(ec);
+        if (!ec && st.type() == fs::file_type::regular)
+            found[it->path().lexically_relative(dir).generic_string()] = static_cast<unsigned>(st.permissions());
+    }
+    return found;
+}
+
+std::string read_bytes(const fs::path& path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+// What a run outside the harness does besides starting the program.
+struct Live {
+    std::string read{};      // a FIFO in the folder, read while the program runs
+    std::string fed{};       // a FIFO in the folder, fed these bytes and then kept open:
+    std::string feed{};      // the input, which then never ends
+    long long console = -1;  // bytes of standard output read before its reader goes; -1: all of it
+    int signal = 0;          // sent once the feed is in and the page's temporary file is there
+};
+
+struct LiveResult {
+    std::string out, err;
+    int status = -1;   // exit status; 128 + the signal that ended the program
+    std::string came;  // what came through the FIFO read
+    std::string temp;  // the temporary file seen before the signal, named from the folder
+    Files files;       // every regular file left, and their modes
+    Modes modes;
+};
+
+// Runs a program in a folder of its own, made as the harness makes it (the
+// files, links, folders and modes of the options), with an empty standard
+// input and the signals at their default actions.
+LiveResult run_live(const Program& p, const Files& files, const harness::Options& o, const Live& live) {
+    const Folder folder;
+    const fs::path& dir = folder.path();
+    for (const std::string& d : o.dirs) fs::create_directories(dir / d);
+    for (const auto& [name, bytes] : files) {
+        fs::create_directories((dir / name).parent_path());
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+    }
+    for (const auto& [name, target] : o.links) fs::create_symlink(target, dir / name);
+    for (const auto& [name, mode] : o.modes) fs::permissions(dir / name, static_cast<fs::perms>(mode));
+    for (const std::string& name : {live.read, live.fed})
+        if (!name.empty() && mkfifo((dir / name).c_str(), 0600) != 0)
+            throw std::system_error(errno, std::generic_category(), "mkfifo");
+    // Both FIFOs are open here before the program opens them: it finds a
+    // reader for its page, and a writer that keeps its input from ending.
+    int reading = live.read.empty() ? -1 : open((dir / live.read).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int feeding = live.fed.empty() ? -1 : open((dir / live.fed).c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    int in[2], out[2], err[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
+        throw std::system_error(errno, std::generic_category(), "pipe2");
+    std::string program = p.bin, word = "plan";
+    char* argv[] = {program.data(), word.data(), nullptr};
+
+    const pid_t pid = fork();
+    if (pid < 0) throw std::system_error(errno, std::generic_category(), "fork");
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        // A test started in the background may have SIGINT and SIGQUIT
+        // ignored, and the program would keep them so.
+        for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) std::signal(sig, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        setenv("ASAN_OPTIONS", "exitcode=86:detect_leaks=1:abort_on_error=0", 1);
+        setenv("UBSAN_OPTIONS", "halt_on_error=1:exitcode=87:print_stacktrace=1", 1);
+        execv(argv[0], argv);
+        _exit(127);
+    }
+    for (const int fd : {in[0], in[1], out[1], err[1]}) close(fd);
+    LiveResult r;
+    int from_out = out[0], from_err = err[0];
+    if (live.console == 0) {
+        close(from_out);
+        from_out = -1;
+    }
+    std::size_t fed = 0;
+    bool sent = live.signal == 0;
+    bool timed_out = false;
+    const auto t0 = std::chrono::steady_clock::now();
+    char buf[65536];
+    while (from_out >= 0 || from_err >= 0) {
+        const bool feed_more = feeding >= 0 && fed < live.feed.size();
+        pollfd fds[4] = {
+            {from_out, POLLIN, 0}, {from_err, POLLIN, 0}, {reading, POLLIN, 0}, {feed_more ? feeding : -1, POLLOUT, 0}};
+        if (poll(fds, 4, 10) < 0 && errno != EINTR) break;
+        if (fds[0].revents != 0) {
+            std::size_t want = sizeof buf;
+            if (live.console > 0) want = std::min(want, static_cast<std::size_t>(live.console) - r.out.size());
+            const ssize_t k = read(from_out, buf, want);
+            if (k > 0) r.out.append(buf, static_cast<std::size_t>(k));
+            if (k <= 0 || (live.console > 0 && r.out.size() >= static_cast<std::size_t>(live.console))) {
+                close(from_out);
+                from_out = -1;
+            }
+        }
+        if (fds[1].revents != 0) {
+            const ssize_t k = read(from_err, buf, sizeof buf);
+            if (k > 0) r.err.append(buf, static_cast<std::size_t>(k));
+            if (k <= 0) {
+                close(from_err);
+                from_err = -1;
+            }
+        }
+        if (fds[2].revents != 0) {
+            // The end comes once the program has opened the FIFO and
+            // closed it again.
+            const ssize_t k = read(reading, buf, sizeof buf);
+            if (k > 0) r.came.append(buf, static_cast<std::size_t>(k));
+            if (k == 0) {
+                close(reading);
+                reading = -1;
+            }
+        }
+        if ((fds[3].revents & POLLOUT) != 0) {
+            const ssize_t k = write(feeding, live.feed.data() + fed, std::min(live.feed.size() - fed, sizeof buf));
+            if (k > 0) fed += static_cast<std::size_t>(k);
+        }
+        if (!sent && fed == live.feed.size()) {
+            for (const auto& entry : regular_files(dir)) {
+                if (fs::path(entry.first).filename().string().starts_with(".")) r.temp = entry.first;
+            }
+            if (!r.temp.empty()) {
+                kill(pid, live.signal);
+                sent = true;
+            }
+        }
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() > o.timeout) {
+            kill(pid, SIGKILL);
+            timed_out = true;
+            break;
+        }
+    }
+    for (const int fd : {from_out, from_err, feeding}) {
+        if (fd >= 0) close(fd);
+    }
+    int ws = 0;
+    while (waitpid(pid, &ws, 0) < 0 && errno == EINTR) {
+    }
+    if (reading >= 0) {
+        for (ssize_t k; (k = read(reading, buf, sizeof buf)) > 0;) r.came.append(buf, static_cast<std::size_t>(k));
+        close(reading);
+    }
+    r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : WIFSIGNALED(ws) ? 128 + WTERMSIG(ws) : -1;
+    if (timed_out) ADD_FAILURE() << p.name << " did not end in time";
+    if (!sent) ADD_FAILURE() << p.name << " ended before its temporary file was seen";
+    r.modes = regular_files(dir);
+    for (const auto& entry : r.modes) r.files[entry.first] = read_bytes(dir / entry.first);
+    return r;
+}
+
+TEST_F(Whole, AFifoGetsThePageAsItIsWritten) {
+    for (const Program& p : programs()) {
+        SCOPED_TRACE(p.name);
+        const Files inputs = with(p.others, {{p.input, p.small}});
+        harness::Options o;
+        o.links = {{p.page, "pipe"}};
+        const LiveResult r = run_live(p, inputs, o, {.read = "pipe"});
+        EXPECT_EQ(r.came, p.small_page);
+        EXPECT_EQ(r.out, p.converts);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.files, inputs);
+        EXPECT_EQ(r.modes, modes_of(inputs));
+    }
+}
+
+// A console whose reader has gone, at once or after the first bytes: the
+// run goes on as it would have, to the same page and exit status.
+TEST_F(Whole, AClosedConsoleCostsNoPage) {
+    for (const Program& p : programs()) {
+        const Files inputs = with(p.others, {{p.input, p.body + p.end}});
+        const harness::Result normal = harness::run(p.bin, {"plan"}, inputs);
+        ASSERT_EQ(normal.status, 0) << p.name;
+        ASSERT_GT(normal.files.at(p.page).size(), std::size_t{1} << 20) << p.name;
+        for (const long long console : {0LL, 20LL}) {
+            SCOPED_TRACE(std::string(p.name) + ", " + std::to_string(console) + " bytes of the console read");
+            const LiveResult r = run_live(p, inputs, {}, {.console = console});
+            EXPECT_EQ(r.out, normal.out.substr(0, static_cast<std::size_t>(console)));
+            EXPECT_EQ(r.err, normal.err);
+            EXPECT_EQ(r.status, normal.status);
+            EXPECT_TRUE(r.files == normal.files);
+            EXPECT_EQ(r.modes, normal.modes);
+        }
+    }
+}
+
+// A signal in the middle of a conversion: the input is a FIFO that holds
+// more than the programs' buffers and does not end, so that the run is
+// still going when the signal comes. It ends the program as that signal
+// does, and leaves the earlier page and no temporary file.
+TEST_F(Whole, ASignalLeavesTheEarlierPage) {
+    struct Case {
+        int signal;
+        std::string folder;  // where the page the name leads to lies ("": beside it, through no link)
+    };
+    const Case cases[] = {{SIGTERM, ""}, {SIGINT, ""}, {SIGHUP, ""}, {SIGINT, "pages/"}};
+    for (const Program& p : programs()) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(p.name) + ": " + strsignal(c.signal) +
+                         (c.folder.empty() ? "" : ", through a link"));
+            const std::string at = c.folder + p.page;
+            harness::Options o;
+            if (!c.folder.empty()) o.links = {{p.page, at}};
+            o.modes = {{at, kept}};
+            const LiveResult r =
+                run_live(p, with(p.others, {{at, earlier}}), o, {.fed = p.input, .feed = p.body, .signal = c.signal});
+            EXPECT_EQ(r.status, 128 + c.signal);
+            EXPECT_EQ(r.err, "");
+            const std::string temp = c.folder + "." + p.page + ".";
+            EXPECT_EQ(r.temp.substr(0, temp.size()), temp);
+            EXPECT_EQ(r.temp.size(), temp.size() + 6) << r.temp;
+            EXPECT_EQ(r.files, with(p.others, {{at, earlier}}));
+            EXPECT_EQ(r.modes, modes_of(p.others, {{at, kept}}));
+        }
+    }
+}
+
+}  // namespace
