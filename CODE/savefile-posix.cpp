@@ -149,7 +149,12 @@ bool Replacement::open(const std::string& name, Links links) {
         }
         exists = S_ISREG(st.st_mode);
     }
-    if (exists) mode = st.st_mode & 0777;
+    if (exists) {
+        // A file the user may not write (a page kept read-only) is not
+        // replaced either, as opening it for writing would be refused.
+        if (::access(target.c_str(), W_OK) != 0) return false;
+        mode = st.st_mode & 0777;
+    }
 
     // A long name is cut in the temporary's, which must fit the directory.
     const std::string dir = directory_of(target);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -290,6 +291,19 @@ TEST(Replacement, AFolderThatTakesNoFileHasItsFileWrittenDirectly) {
     fs::permissions(f.dir, fs::perms::owner_all);
     EXPECT_EQ(f.names(), (std::set<std::string>{"child1.sld", "locked.sld"}));
     EXPECT_EQ(contents(locked), "old");
+}
+
+TEST(Replacement, AFileThatMayNotBeWrittenIsNotReplaced) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes any file";
+    Folder f;
+    const fs::path name = f.dir / "plan.ps";
+    std::ofstream(name) << "kept read-only";
+    fs::permissions(name, fs::perms::owner_read);
+    plat::Replacement r;
+    EXPECT_FALSE(r.open(name.string()));
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(contents(name), "kept read-only");
+    EXPECT_EQ(f.entries(), 1u);
 }
 
 TEST(Replacement, RemovePendingTakesTheTemporaryAway) {
