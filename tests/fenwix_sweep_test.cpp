@@ -7,12 +7,13 @@
 
 #include "harness.hpp"
 #include "sweep.hpp"
+#include "texts.hpp"
 
 namespace {
 
 using harness::crlf;
 
-const std::string banner = "\nPostScript to Encapsulated Postscript PostProcessor\nQuarlo.         Winter 1988\n";
+const std::string& banner = texts::fenwix::banner;
 const std::string working = "\n\nWorking....";
 const std::string aborting = "\nIncomplete or incorrect PostScript file. Aborting.\n\n";
 const std::string nobox = "\nWarning: no %%BoundingBox: line found, the EPSF header has none.";

@@ -7,13 +7,14 @@
 
 #include "harness.hpp"
 #include "plot_builder.hpp"
+#include "texts.hpp"
 
 namespace {
 
 using harness::crlf;
 
-const std::string banner = "\nPostScript to Encapsulated Postscript PostProcessor\nQuarlo.         Winter 1988\n";
-const std::string usage = "\nCall as: FENWIX <input .plt file> <output .eps file>\n\n";
+const std::string& banner = texts::fenwix::banner;
+const std::string& usage = texts::fenwix::usage;
 const std::string working = "\n\nWorking....";
 const std::string aborting = "\nIncomplete or incorrect PostScript file. Aborting.\n\n";
 const std::string nobox = "\nWarning: no %%BoundingBox: line found, the EPSF header has none.";

@@ -11,33 +11,19 @@
 #include "harness.hpp"
 #include "plot_builder.hpp"
 #include "slide_builder.hpp"
+#include "texts.hpp"
 
 namespace {
 
 using harness::crlf;
 using harness::Files;
 
-const std::string kbanner = "\nKALVANE Version 1.1\nQuarlo        Winter 1988\n";
-const std::string obanner = "\nTindrel Ver 1.1a\nQuarlo,      Winter 1988.\n";
-const std::string fbanner = "\nPostScript to Encapsulated Postscript PostProcessor\nQuarlo.         Winter 1988\n";
-const std::string kusage =
-    "\nKALVANE: Postprocesses a Binary ADI plot file to PostScript\n\n"
-    "\nCall with: KALVANE <options> <input ADI binary .plt file>\n"
-    "\nCommand line options available:"
-    "\n                                   -R for Reconfiguring"
-    "\n                                   -E for Encapsulated PostScript output"
-    "\n                                   -C for C Size output"
-    "\n                                   -? to print this message\n\n";
-const std::string ousage =
-    "\nORBISK: Dumps an AutoCAD / AutoSketch / AutoShade slide file"
-    "\n        to a PostScript file.\n"
-    "\nCall as: ORBISK <options> <Input .SLD file>\n"
-    "\n\nCommand line options available: "
-    "\n                                 -E: Generate Encapsulated PostScript file"
-    "\n                                 -C: Output Full color Postscript"
-    "\n                                 -R: Rotate plots to landscape orientation"
-    "\n                                 -?: Print this message\n";
-const std::string fusage = "\nCall as: FENWIX <input .plt file> <output .eps file>\n\n";
+const std::string& kbanner = texts::kalvane::banner;
+const std::string& obanner = texts::orbisk::banner;
+const std::string& fbanner = texts::fenwix::banner;
+const std::string& kusage = texts::kalvane::usage;
+const std::string& ousage = texts::orbisk::usage;
+const std::string& fusage = texts::fenwix::usage;
 
 // The inputs, and the pages each program makes of them.
 const std::string pens = plot::pencfg({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});

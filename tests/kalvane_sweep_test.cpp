@@ -11,13 +11,14 @@
 #include "harness.hpp"
 #include "plot_builder.hpp"
 #include "sweep.hpp"
+#include "texts.hpp"
 
 namespace {
 
 using harness::crlf;
 using plot::Plot;
 
-const std::string banner = "\nKALVANE Version 1.1\nQuarlo        Winter 1988\n";
+const std::string& banner = texts::kalvane::banner;
 const std::string box = "%%BoundingBox: 0 0 612 792\n";
 const std::string head = crlf(
     "%!PS-Adobe-1.0\n%%Creator: Quarlo's KALVANE\n%%EndComments\n/m {moveto} def\n/l {lineto} def\n"

@@ -8,21 +8,15 @@
 
 #include "harness.hpp"
 #include "plot_builder.hpp"
+#include "texts.hpp"
 
 namespace {
 
 using harness::crlf;
 using plot::Plot;
 
-const std::string banner = "\nKALVANE Version 1.1\nQuarlo        Winter 1988\n";
-const std::string usage =
-    "\nKALVANE: Postprocesses a Binary ADI plot file to PostScript\n\n"
-    "\nCall with: KALVANE <options> <input ADI binary .plt file>\n"
-    "\nCommand line options available:"
-    "\n                                   -R for Reconfiguring"
-    "\n                                   -E for Encapsulated PostScript output"
-    "\n                                   -C for C Size output"
-    "\n                                   -? to print this message\n\n";
+const std::string& banner = texts::kalvane::banner;
+const std::string& usage = texts::kalvane::usage;
 const std::string box = "%%BoundingBox: 0 0 612 792\n";
 const std::string cbox = "%%BoundingBox: 0 0 1512 1152\n";
 

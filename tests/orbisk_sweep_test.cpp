@@ -10,13 +10,14 @@
 #include "harness.hpp"
 #include "slide_builder.hpp"
 #include "sweep.hpp"
+#include "texts.hpp"
 
 namespace {
 
 using slide::Header;
 using slide::Slide;
 
-const std::string banner = "\nTindrel Ver 1.1a\nQuarlo,      Winter 1988.\n";
+const std::string& banner = texts::orbisk::banner;
 const std::string started =
     banner + "\nInput slide file PLAN.SLD, Output PostScript file PLAN.PS.\n\nFull Color: RGB triples will be output.";
 const std::string screen =

@@ -17,6 +17,7 @@
 
 #include "harness.hpp"
 #include "slide_builder.hpp"
+#include "texts.hpp"
 
 namespace {
 
@@ -25,16 +26,8 @@ using slide::Header;
 using slide::Order;
 using slide::Slide;
 
-const std::string banner = "\nTindrel Ver 1.1a\nQuarlo,      Winter 1988.\n";
-const std::string usage =
-    "\nORBISK: Dumps an AutoCAD / AutoSketch / AutoShade slide file"
-    "\n        to a PostScript file.\n"
-    "\nCall as: ORBISK <options> <Input .SLD file>\n"
-    "\n\nCommand line options available: "
-    "\n                                 -E: Generate Encapsulated PostScript file"
-    "\n                                 -C: Output Full color Postscript"
-    "\n                                 -R: Rotate plots to landscape orientation"
-    "\n                                 -?: Print this message\n";
+const std::string& banner = texts::orbisk::banner;
+const std::string& usage = texts::orbisk::usage;
 const std::string noname = "\nSlide file name must be specified.\n\n";
 const std::string invalid = "\n\nBOOM: Invalid file header! Aborting.\n";
 const std::string zero = "\nBOOM: Slide has a zero screen size or aspect ratio! Aborting.\n";

@@ -28,6 +28,7 @@
 #include "harness.hpp"
 #include "plot_builder.hpp"
 #include "slide_builder.hpp"
+#include "texts.hpp"
 
 namespace {
 
@@ -60,7 +61,7 @@ std::string reason(const std::string& program, const std::string& name, int erro
 
 const std::string pens = plot::pencfg({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
 
-const std::string kbanner = "\nKALVANE Version 1.1\nQuarlo        Winter 1988\n";
+const std::string& kbanner = texts::kalvane::banner;
 const std::string kstart = kbanner + "\nUsing ADI Plot File Level: 2\n\nProcessing file PLAN.PLT\n";
 const std::string kdone = "\nPlot complete. File PLAN.PS created\n\n";
 const std::string kps = crlf(
@@ -69,7 +70,7 @@ const std::string kps = crlf(
     "1 setlinejoin\n20 20 translate\n0.24 0.24 scale\nn\n"
     "1 2 m\n3 4 l\ns\n%%BoundingBox: 0 0 612 792\nshowpage\n");
 
-const std::string onames = "\nTindrel Ver 1.1a\nQuarlo,      Winter 1988.\n" +
+const std::string onames = texts::orbisk::banner +
                            std::string("\nInput slide file PLAN.SLD, Output PostScript file PLAN.PS.\n") +
                            "\nMonochrome output assumed.";
 const std::string oscreen =
@@ -82,7 +83,7 @@ const std::string ops =
     "1 setlinejoin\n0.5 setlinewidth\n36.000000 36.000000 translate\n1.099 1.509 scale\nn\n"
     "0 0 m\n639 0 l\n639 349 l\n0 349 l\n0 0 l\ns\n1 2 m\n3 4 l\ns\n%%BoundingBox: 35 35 740 564\nshowpage\n";
 
-const std::string fbanner = "\nPostScript to Encapsulated Postscript PostProcessor\nQuarlo.         Winter 1988\n";
+const std::string& fbanner = texts::fenwix::banner;
 const std::string fstart = fbanner + "\n\nWorking....";
 const std::string fdone = "\n\nOutput file plan.eps created \n";
 const std::string fheader = "%!PS-Adobe-2.0 EPSF-1.2\n";

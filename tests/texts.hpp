@@ -1,0 +1,40 @@
+// The converters' fixed console texts, as a run must print them: each
+// program's banner and usage text, written once for all the tests.
+#pragma once
+
+#include <string>
+
+namespace texts {
+
+namespace kalvane {
+inline const std::string banner = "\nKALVANE Version 1.1\nQuarlo        Winter 1988\n";
+inline const std::string usage =
+    "\nKALVANE: Postprocesses a Binary ADI plot file to PostScript\n\n"
+    "\nCall with: KALVANE <options> <input ADI binary .plt file>\n"
+    "\nCommand line options available:"
+    "\n                                   -R for Reconfiguring"
+    "\n                                   -E for Encapsulated PostScript output"
+    "\n                                   -C for C Size output"
+    "\n                                   -? to print this message\n\n";
+}  // namespace kalvane
+
+namespace orbisk {
+inline const std::string banner = "\nTindrel Ver 1.1a\nQuarlo,      Winter 1988.\n";
+inline const std::string usage =
+    "\nORBISK: Dumps an AutoCAD / AutoSketch / AutoShade slide file"
+    "\n        to a PostScript file.\n"
+    "\nCall as: ORBISK <options> <Input .SLD file>\n"
+    "\n\nCommand line options available: "
+    "\n                                 -E: Generate Encapsulated PostScript file"
+    "\n                                 -C: Output Full color Postscript"
+    "\n                                 -R: Rotate plots to landscape orientation"
+    "\n                                 -?: Print this message\n";
+}  // namespace orbisk
+
+namespace fenwix {
+inline const std::string banner =
+    "\nPostScript to Encapsulated Postscript PostProcessor\nQuarlo.         Winter 1988\n";
+inline const std::string usage = "\nCall as: FENWIX <input .plt file> <output .eps file>\n\n";
+}  // namespace fenwix
+
+}  // namespace texts
