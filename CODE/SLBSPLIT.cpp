@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "console.hpp"
+#include "names.hpp"
 #include "savefile.hpp"
 
 #ifndef ADICONV_VERSION
@@ -174,29 +175,23 @@ std::uint64_t pass(plat::Writer* to, std::uint64_t n) {
     return moved;
 }
 
-// Opens the library: the word with .slb, then in upper case; for a word
-// that ends in .slb, also without it, and as typed. False when none opens.
+// Opens the library under the names people type (names.hpp). False when
+// none opens; errno then tells why: the reason of the first name that is
+// there but does not open, else that of the first one.
 bool openlibrary(const std::string& word) {
-    std::vector<std::string> bases{word};
-    const bool typed = word.size() > 4 && upper(word.substr(word.size() - 4)) == ".SLB";
-    if (typed) bases.push_back(word.substr(0, word.size() - 4));
-    std::vector<std::string> names;
-    for (const std::string& b : bases) {
-        names.push_back(b + ".slb");
-        names.push_back(upper(b + ".slb"));
-    }
-    if (typed) names.push_back(word);
-    libname = typed ? word : word + ".slb";
-    // The reason told is that of the first name that is there but does not
-    // open, else that of the first one.
     int why = 0;
-    for (const std::string& n : names) {
-        if (in.open(n, plat::Mode::binary)) {
-            libname = n;
-            return true;
-        }
+    const plat::Found found = plat::find_input(word, ".slb", [&why](const std::string& name) {
+        if (in.open(name, plat::Mode::binary)) return true;
         if (why == 0 || (why == ENOENT && errno != ENOENT)) why = errno;
+        return false;
+    });
+    if (found.opened) {
+        libname = found.name;
+        return true;
     }
+    // Not found: told as typed, with its extension when it was typed.
+    const bool typed = word.size() > 4 && upper(word.substr(word.size() - 4)) == ".SLB";
+    libname = typed ? word : word + ".slb";
     errno = why;
     return false;
 }
@@ -425,8 +420,7 @@ int main(int argc, char** argv) {
             usage();
             plat::quit(done);
         } else if (word == "--version") {
-            con.str("slbsplit " ADICONV_VERSION "\n");
-            plat::quit(done);
+            plat::show_version("slbsplit", ADICONV_VERSION);
         } else if (word[1] == '-') {
             badline("unknown option " + shown(word));
         } else {
