@@ -131,9 +131,9 @@ void remove_tree(const std::string& path) {
 std::string_view runner() { return PROGRAM_RUNNER; }
 
 std::vector<char*> argv_of(const std::string& program, const std::vector<std::string>& words,
-                           std::vector<std::string>& store) {
+                           std::vector<std::string>& store, bool native = false) {
     store.clear();
-    if (!runner().empty()) store.emplace_back(runner());
+    if (!native && !runner().empty()) store.emplace_back(runner());
     store.push_back(program);
     store.insert(store.end(), words.begin(), words.end());
     std::vector<char*> argv;
@@ -146,6 +146,13 @@ void child_env() {
     setenv("ASAN_OPTIONS", "exitcode=86:detect_leaks=1:abort_on_error=0", 1);
     setenv("UBSAN_OPTIONS", "halt_on_error=1:exitcode=87:print_stacktrace=1", 1);
     setenv("TSAN_OPTIONS", "halt_on_error=1:exitcode=88", 1);
+#ifdef WINE_PREFIX
+    // Wine: the build's own prefix, no debugging chatter on standard error,
+    // and a UTF-8 locale, in which it hands names beyond ASCII to the program.
+    setenv("WINEPREFIX", WINE_PREFIX, 1);
+    setenv("WINEDEBUG", "-all", 1);
+    setenv("LANG", "C.UTF-8", 1);
+#endif
 }
 
 int decode(int ws) {
@@ -166,6 +173,22 @@ void check_clean(const std::string& program, int status, const std::string& err,
     if (status >= 128) ADD_FAILURE() << program << " was killed by signal " << status - 128;
 }
 
+// Reads what is left in a pipe whose writer has ended, without waiting
+// for the pipe to close.
+void drain(int fd, bool& open, std::string& to) {
+    while (open) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 0) <= 0) return;
+        char buf[65536];
+        ssize_t k = read(fd, buf, sizeof buf);
+        if (k <= 0) {
+            open = false;
+            return;
+        }
+        to.append(buf, static_cast<std::size_t>(k));
+    }
+}
+
 }  // namespace
 
 Result run(const std::string& program, const std::vector<std::string>& words, const Files& files,
@@ -176,7 +199,7 @@ Result run(const std::string& program, const std::vector<std::string>& words, co
     int in[2], out[2], err[2];
     must(pipe(in) == 0 && pipe(out) == 0 && pipe(err) == 0, "pipe");
     std::vector<std::string> store;
-    auto argv = argv_of(program, words, store);
+    auto argv = argv_of(program, words, store, options.native);
 
     pid_t pid = fork();
     must(pid >= 0, "fork");
@@ -208,7 +231,8 @@ Result run(const std::string& program, const std::vector<std::string>& words, co
         in[1] = -1;
     }
     auto t0 = std::chrono::steady_clock::now();
-    bool open_out = true, open_err = true;
+    bool open_out = true, open_err = true, ended = false;
+    int ws = 0;
     while (open_out || open_err) {
         pollfd p[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {in[1], POLLOUT, 0}};
         if (!open_out) p[0].fd = -1;
@@ -234,6 +258,15 @@ Result run(const std::string& program, const std::vector<std::string>& words, co
                 in[1] = -1;
             }
         }
+        // Once the program has ended, what it wrote is in the pipes: take
+        // that and stop, without waiting for the pipes to close, which a
+        // process the program started (a Wine server) may hold open.
+        if (waitpid(pid, &ws, WNOHANG) == pid) {
+            ended = true;
+            drain(out[0], open_out, r.out);
+            drain(err[0], open_err, r.err);
+            break;
+        }
         if (seconds_since(t0) > options.timeout) {
             r.timed_out = true;
             kill(pid, SIGKILL);
@@ -243,8 +276,7 @@ Result run(const std::string& program, const std::vector<std::string>& words, co
     if (in[1] >= 0) close(in[1]);
     close(out[0]);
     close(err[0]);
-    int ws = 0;
-    while (waitpid(pid, &ws, 0) < 0 && errno == EINTR) {
+    while (!ended && waitpid(pid, &ws, 0) < 0 && errno == EINTR) {
     }
     r.status = decode(ws);
     if (r.timed_out) r.status = -1;
@@ -366,6 +398,7 @@ Result gs_run(const std::string& page, const std::vector<std::string>& args, con
     words.push_back(name);
     Options o;
     o.timeout = 60;
+    o.native = true;
     return run(gs, words, {{name, page}}, "", o);
 }
 }  // namespace

@@ -18,6 +18,7 @@ struct Options {
     std::vector<std::string> dirs;             // extra empty folders to make
     std::vector<std::string> readonly;         // names to chmod 0444 (folders 0555) before the run
     std::map<std::string, unsigned> modes;     // files to chmod before the run: name -> permission bits
+    bool native = false;                       // a tool of this machine: started without the runner (Wine)
 };
 
 struct Result {
