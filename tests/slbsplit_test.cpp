@@ -69,6 +69,16 @@ Files with(Files files, const Files& more) {
     return files;
 }
 
+// A run of the table tests: its words, and what it prints, how it ends and
+// which files it leaves besides the library.
+struct RunCase {
+    const char* what;
+    std::vector<std::string> words;
+    std::string out, err;
+    int status;
+    Files left;
+};
+
 void expect_run(const harness::Result& r, const std::string& out, const std::string& err, int status,
                 const Files& files) {
     EXPECT_EQ(r.out, out);
@@ -268,14 +278,7 @@ TEST(CommandLine, WordsOptionsAndLibraryNames) {
 TEST(CommandLine, TheOutputDirectory) {
     const std::string lib = library({{"A", A}, {"B", B}});
     const Files files{{"lib.slb", lib}, {"plain", "a file"}};
-    struct Case {
-        const char* what;
-        std::vector<std::string> words;
-        std::string out, err;
-        int status;
-        Files left;
-    };
-    const Case cases[] = {
+    const RunCase cases[] = {
         {"-d DIR",
          {"-d", "out", "lib"},
          wrote("A", "out/a.sld", A.size()) + wrote("B", "out/b.sld", B.size()),
@@ -301,7 +304,7 @@ TEST(CommandLine, TheOutputDirectory) {
          1,
          {}},
     };
-    for (const Case& c : cases) {
+    for (const RunCase& c : cases) {
         SCOPED_TRACE(c.what);
         harness::Options o;
         o.dirs = {"out"};
@@ -337,14 +340,7 @@ TEST(CommandLine, NamedMembers) {
     const std::string lib = library({{"A", A}, {"B", B}, {"JUNK", "not a slide at all"}, {"Child3", C}});
     const Files files{{"lib.slb", lib}};
     const std::string junk = "lib.slb: member 3 (JUNK): not a slide: it does not begin with the slide identification\n";
-    struct Case {
-        const char* what;
-        std::vector<std::string> words;
-        std::string out, err;
-        int status;
-        Files left;
-    };
-    const Case cases[] = {
+    const RunCase cases[] = {
         {"one", {"lib", "a"}, wrote("A", "a.sld", A.size()), "", 0, {{"a.sld", A}}},
         {"some, in any case and order, one twice",
          {"lib", "CHILD3", "b", "child3"},
@@ -361,7 +357,7 @@ TEST(CommandLine, NamedMembers) {
         {"a damaged one", {"lib", "junk", "a"}, wrote("A", "a.sld", A.size()) + junk, problems(1), 1, {{"a.sld", A}}},
         {"listed", {"-l", "lib", "child3"}, row("Child3", 212 + 82 + 18, C.size()), "", 0, {}},
     };
-    for (const Case& c : cases) {
+    for (const RunCase& c : cases) {
         SCOPED_TRACE(c.what);
         expect_run(split(c.words, files), c.out, c.err, c.status, with(files, c.left));
     }
