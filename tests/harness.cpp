@@ -173,12 +173,12 @@ void check_clean(const std::string& program, int status, const std::string& err,
     if (status >= 128) ADD_FAILURE() << program << " was killed by signal " << status - 128;
 }
 
-// Reads what is left in a pipe whose writer has ended, without waiting
-// for the pipe to close.
-void drain(int fd, bool& open, std::string& to) {
+// Reads what is left in a pipe or terminal whose writer has ended, without
+// waiting for it to close: until nothing more comes within wait_ms.
+void drain(int fd, bool& open, std::string& to, int wait_ms = 0) {
     while (open) {
         pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 0) <= 0) return;
+        if (poll(&p, 1, wait_ms) <= 0) return;
         char buf[65536];
         ssize_t k = read(fd, buf, sizeof buf);
         if (k <= 0) {
@@ -348,15 +348,8 @@ TtyResult run_tty(const std::string& program, const std::vector<std::string>& wo
         if (waitpid(pid, &ws, WNOHANG) == pid) {
             r.status = decode(ws);
             pid = -1;
-            // Drain what is left.
-            for (;;) {
-                pollfd q{master, POLLIN, 0};
-                if (poll(&q, 1, 20) <= 0) break;
-                char buf[4096];
-                ssize_t k = read(master, buf, sizeof buf);
-                if (k <= 0) break;
-                r.out.append(buf, static_cast<std::size_t>(k));
-            }
+            bool open = true;
+            drain(master, open, r.out, 20);
             break;
         }
         if (seconds_since(t0) > timeout) {
