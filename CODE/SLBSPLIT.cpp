@@ -111,8 +111,7 @@ std::string shown(std::string_view name) {
 }
 
 std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    plat::downcase(s);
     return s;
 }
 
@@ -190,7 +189,7 @@ bool openlibrary(const std::string& word) {
         return true;
     }
     // Not found: told as typed, with its extension when it was typed.
-    const bool typed = word.size() > 4 && upper(word.substr(word.size() - 4)) == ".SLB";
+    const bool typed = word.size() > 4 && plat::ends_in(word, ".slb");
     libname = typed ? word : word + ".slb";
     errno = why;
     return false;

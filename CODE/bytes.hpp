@@ -45,8 +45,9 @@ inline void putlefloat(unsigned char* p, float f) {
     putle32(p, b);
 }
 
-// Turns the letters a to z into A to Z, in place.
+// Turns the letters a to z into A to Z, in place; downcase the other way.
 void upcase(std::string& s);
+void downcase(std::string& s);
 
 // A large buffer, aligned to a page: the kernel copies into one much faster
 // than into one that lies off the alignment of a cache line.

@@ -24,10 +24,13 @@ TEST(Bytes, FieldsAreLittleEndian) {
     EXPECT_EQ(w[1], 0xBE);
 }
 
-TEST(Bytes, UpcaseTouchesOnlyAToZ) {
+TEST(Bytes, UpcaseAndDowncaseTouchOnlyTheLetters) {
     std::string s = "plan-1_a.z/\xe4\xc3\xa4{`}";
     plat::upcase(s);
     EXPECT_EQ(s, "PLAN-1_A.Z/\xe4\xc3\xa4{`}");
+    std::string t = "PLAN-1_A.Z/\xc4\xc3\x84[@]";
+    plat::downcase(t);
+    EXPECT_EQ(t, "plan-1_a.z/\xc4\xc3\x84[@]");
 }
 
 TEST(Bytes, BuffersAreAlignedToAPage) {

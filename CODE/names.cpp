@@ -14,16 +14,14 @@ std::string upper(std::string s) {
     return s;
 }
 
-// Whether s ends in ext (lower case), whatever the case of its letters.
+}  // namespace
+
 bool ends_in(const std::string& s, std::string_view ext) {
     if (s.size() < ext.size()) return false;
     std::string tail = s.substr(s.size() - ext.size());
-    for (char& c : tail)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    downcase(tail);
     return tail == ext;
 }
-
-}  // namespace
 
 Found find_input(const std::string& word, std::string_view ext, const std::function<bool(const std::string&)>& open) {
     std::vector<std::string> tried;

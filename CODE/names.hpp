@@ -26,6 +26,9 @@ struct Found {
     int error = 0;
 };
 
+// Whether s ends in ext (lower case), whatever the case of its letters.
+bool ends_in(const std::string& s, std::string_view ext);
+
 // Looks for the input named by word, whose extension is ext (lower case,
 // with its dot), trying each name with open until one opens:
 //   1. word + ext, and then its upper-case name (the word's own names);
