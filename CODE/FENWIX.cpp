@@ -16,6 +16,8 @@ namespace {
 
 constexpr std::string_view program = "fenwix";  // as the reason for a failure names it
 
+using plat::status::done, plat::status::failed, plat::status::nothing;
+
 constexpr std::string_view version_line = "%!PS-Adobe-1.0\n";
 constexpr std::string_view end_comments = "%%EndComments\n";
 constexpr std::string_view bbox_prefix = "%%BoundingBox:";
@@ -221,7 +223,7 @@ void secondpass(Lines& lines, plat::Writer& out, const std::string& bboxstr) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    plat::start(argc, argv);
+    plat::start(argc, argv, program);
     // Every word is a name, but for a first word that asks for help or
     // the version.
     const plat::Asked asked = plat::asked(argc, argv, true);
@@ -231,7 +233,7 @@ int main(int argc, char** argv) {
     con.str("\nQuarlo.         Winter 1988\n");
     if (argc < 2 || asked == plat::Asked::help) {
         help();
-        plat::quit(asked == plat::Asked::help ? 0 : 2);
+        plat::quit(asked == plat::Asked::help ? done : nothing);
     }
 
     // The input as typed, then in upper case, then without the extension
@@ -243,22 +245,12 @@ int main(int argc, char** argv) {
         plat::find_input(argv[1], ".plt", [&in](const std::string& name) { return in.open(name, plat::Mode::text); });
     const std::string infile = found.base + ".plt";
     const std::string outfile = (argc > 2 ? std::string(argv[2]) : found.base) + ".eps";
-    if (!found.opened) {
-        con.str("\nError opening input file ");
-        con.str(infile);
-        plat::reason(program, found.name, found.error);
-        plat::quit(1);
-    }
+    if (!found.opened) plat::fail({"\nError opening input file ", "", false}, infile, found.name, found.error);
     plat::Writer out;
     // The page takes its name only once it is complete.
     plat::WholeFile pagefile(out);
-    if (!pagefile.create(outfile, plat::Mode::text)) {
-        const int why = errno;
-        con.str("\nError opening output file ");
-        con.str(outfile);
-        plat::reason(program, outfile, why);
-        plat::quit(1);
-    }
+    if (!pagefile.create(outfile, plat::Mode::text))
+        plat::fail({"\nError opening output file ", "", false}, outfile, outfile, errno);
     con.str("\n\nWorking....");
     con.flush();  // shown while the passes run
 
@@ -270,20 +262,15 @@ int main(int argc, char** argv) {
     if (!flag) {
         con.str("\nIncomplete or incorrect PostScript file. Aborting.\n\n");
         pagefile.abandon();  // the named file stays as it was
-        plat::quit(1);
+        plat::quit(failed);
     }
     if (bboxstr.empty()) con.str("\nWarning: no %%BoundingBox: line found, the EPSF header has none.");
 
     secondpass(lines, out, bboxstr);
     in.close();
-    if (!pagefile.finish()) {
-        con.str("\nError writing output file ");
-        con.str(outfile);
-        plat::reason(program, outfile, pagefile.error());
-        plat::quit(1);
-    }
+    if (!pagefile.finish()) plat::fail({"\nError writing output file ", "", false}, outfile, outfile, pagefile.error());
     con.str("\n\nOutput file ");
     con.str(outfile);
     con.str(" created \n");
-    plat::quit(bboxstr.empty() ? 1 : 0);
+    plat::quit(bboxstr.empty() ? failed : done);
 }

@@ -9,21 +9,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "console.hpp"
+#include "keyboard.hpp"
 #include "names.hpp"
 #include "savefile.hpp"
 
 namespace {
 
-// Exit statuses.
-constexpr int done = 0;     // the run did what was asked
-constexpr int failed = 1;   // any other end
-constexpr int nothing = 2;  // the command line names nothing to do
+using plat::status::done, plat::status::failed, plat::status::nothing;
 
 plat::Writer& con = plat::out();
 constexpr std::string_view program = "kalvane";  // as the reason for a failure names it
@@ -59,30 +58,28 @@ int readpendata() {
     return 0;
 }
 
-// Saves the table as the 96-byte image PEN.CFG holds. Saving replaces the
-// file whole, so a failed save leaves the old table as it was. 0 when saved.
+// Saves the table as the 96-byte image PEN.CFG holds. The file is replaced
+// whole, as a page is, so a failed save leaves the old table as it was. 0
+// when saved.
 int writependata() {
     unsigned char image[npens * pensize];
     for (int k = 0; k < npens; ++k) {
         plat::putle16(image + k * pensize, static_cast<std::uint16_t>(peninfo[k].penno));
         plat::putlefloat(image + k * pensize + 2, peninfo[k].width);
     }
-    const plat::Saved saved = plat::save_whole(penfile, image, sizeof image);
-    const int why = errno;
-    switch (saved) {
-        case plat::Saved::ok:
-            con.str("\nPen information written to disk file PEN.CFG");
-            return 0;
-        case plat::Saved::not_created:
-            con.str("\nError opening file PEN.CFG.");
-            plat::reason(program, penfile, why);
-            return 1;
-        case plat::Saved::not_written:
-            break;
+    plat::Writer f;
+    plat::WholeFile table(f);
+    if (!table.create(penfile, plat::Mode::binary)) {
+        plat::report({"\nError opening file ", ".", true}, penfile, penfile, errno);
+        return 1;
     }
-    con.str("\nError writing file PEN.CFG.");
-    plat::reason(program, penfile, why);
-    return 1;
+    f.raw(std::string_view(reinterpret_cast<const char*>(image), sizeof image));
+    if (!table.finish()) {
+        plat::report({"\nError writing file ", ".", true}, penfile, penfile, table.error());
+        return 1;
+    }
+    con.str("\nPen information written to disk file PEN.CFG");
+    return 0;
 }
 
 void showpendata() {
@@ -264,7 +261,10 @@ penline penlines[npens];
 
 void makepenlines() {
     for (int k = 0; k < npens; ++k) {
-        const std::string t = out.ready(plat::format::fixed(peninfo[k].width, 6) + " setlinewidth\n");
+        // A width that is no number (from a table made by hand) is the
+        // thinnest line, so that the page stays one an interpreter draws.
+        const float w = std::isfinite(peninfo[k].width) ? peninfo[k].width : 0.0F;
+        const std::string t = out.ready(plat::format::fixed(w, 6) + " setlinewidth\n");
         penline& p = penlines[k];
         p.size = static_cast<std::uint32_t>(std::min(t.size(), sizeof p.text));
         std::memcpy(p.text, t.data(), p.size);
@@ -290,18 +290,13 @@ inline void setspeed(unsigned char sp) { currsp = sp; }
     out.commit(pg.op);
     if (epsout != 1) bboxline();
     out.str("showpage\n");
-    bool written = pagefile.finish();
-    const std::string tried = psfile;
-    plat::upcase(psfile);
-    if (written) {
+    if (pagefile.finish()) {
+        plat::upcase(psfile);
         con.str("\nPlot complete. File ");
         con.str(psfile);
         con.str(" created\n\n");
     } else {
-        con.str("\nBOOM! Error writing file ");
-        con.str(psfile);
-        con.str("\n\n");
-        plat::reason(program, tried, pagefile.error());
+        plat::report({"\nBOOM! Error writing file ", "\n\n", true}, psfile, psfile, pagefile.error());
         status = failed;
     }
     in.close();
@@ -438,7 +433,7 @@ void help() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    plat::start(argc, argv);
+    plat::start(argc, argv, program);
     const plat::Asked asked = plat::asked(argc, argv, false);
     if (asked == plat::Asked::version) plat::show_version(program, ADICONV_VERSION);
     con.str("\nKALVANE Version 1.1");
@@ -498,24 +493,8 @@ int main(int argc, char** argv) {
         plat::find_input(plotf, ".plt", [](const std::string& name) { return in.open(name, plat::Mode::binary); });
     postf = plat::page_name(found, epsout == 1 ? ".eps" : ".ps");
     plotf = found.base + ".plt";
-    if (!found.opened) {
-        plat::upcase(plotf);
-        con.str("\n");
-        con.str(plotf);
-        con.str(" file not found.\n\n");
-        plat::reason(program, found.name, found.error);
-        plat::quit(failed);
-    }
-    if (!pagefile.create(postf, pagemode)) {
-        const int why = errno;
-        const std::string tried = postf;
-        plat::upcase(postf);
-        con.str("\nBOOM! Error creating file ");
-        con.str(postf);
-        con.str("\n\n");
-        plat::reason(program, tried, why);
-        plat::quit(failed);
-    }
+    if (!found.opened) plat::fail({"\n", " file not found.\n\n", true}, plotf, found.name, found.error);
+    if (!pagefile.create(postf, pagemode)) plat::fail({"\nBOOM! Error creating file ", "\n\n", true}, postf, postf, errno);
     if (in.get() != 1) {
         con.str("\nBOOM! Invalid file header. May not be binary ADI file\n\n");
         plat::quit(failed);

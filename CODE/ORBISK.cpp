@@ -23,10 +23,9 @@
 
 namespace {
 
-// Exit statuses.
-constexpr int done = 0;     // the slide reached its end record, or the usage text was asked for
-constexpr int failed = 1;   // any other end
-constexpr int nothing = 2;  // the command line names nothing to do
+// The run ends done when the slide reached its end record or the usage
+// text was asked for.
+using plat::status::done, plat::status::failed, plat::status::nothing;
 
 plat::Writer& con = plat::out();
 constexpr std::string_view program = "orbisk";  // as the reason for a failure names it
@@ -550,7 +549,7 @@ void help() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    plat::start(argc, argv);
+    plat::start(argc, argv, program);
     const plat::Asked asked = plat::asked(argc, argv, false);
     if (asked == plat::Asked::version) plat::show_version(program, ADICONV_VERSION);
     con.str("\nTindrel Ver 1.1a");
@@ -612,21 +611,8 @@ int main(int argc, char** argv) {
     if (epsout == 1) con.str("\nGenerating Encapsulated PostScript file.");
     if (landscape == 1) con.str("\nRotating plots to landscape orientation. ");
 
-    if (!found.opened) {
-        con.str("\nError opening slide file ");
-        con.str(slidef);
-        con.str(" .\n");
-        plat::reason(program, found.name, found.error);
-        plat::quit(failed);
-    }
-    if (!pagefile.create(outname, pagemode)) {
-        const int why = errno;
-        con.str("\nError opening plot file ");
-        con.str(postf);
-        con.str(" .\n");
-        plat::reason(program, outname, why);
-        plat::quit(failed);
-    }
+    if (!found.opened) plat::fail({"\nError opening slide file ", " .\n", true}, slidef, found.name, found.error);
+    if (!pagefile.create(outname, pagemode)) plat::fail({"\nError opening plot file ", " .\n", true}, postf, outname, errno);
 
     readheader();
     const scales sc = fitpage(highx, highy, oldformat, aspect, oldaspect, landscape);
@@ -642,10 +628,7 @@ int main(int argc, char** argv) {
         con.str(postf);
         con.str(" created!\n");
     } else {
-        con.str("\nError writing plot file ");
-        con.str(postf);
-        con.str(" .\n");
-        plat::reason(program, outname, pagefile.error());
+        plat::report({"\nError writing plot file ", " .\n", true}, postf, outname, pagefile.error());
     }
     plat::quit(ended && written ? done : failed);
 }

@@ -34,10 +34,10 @@
 
 namespace {
 
-// Exit statuses.
-constexpr int done = 0;     // everything asked for was written or listed, or the usage text was asked for
-constexpr int failed = 1;   // anything failed
-constexpr int nothing = 2;  // the command line names nothing to do
+// The run ends done when everything asked for was written or listed, or
+// the usage text was asked for.
+using plat::status::done, plat::status::failed, plat::status::nothing;
+constexpr std::string_view program = "slbsplit";
 
 plat::Writer& con = plat::out();
 
@@ -175,15 +175,10 @@ std::uint64_t pass(plat::Writer* to, std::uint64_t n) {
 }
 
 // Opens the library under the names people type (names.hpp). False when
-// none opens; errno then tells why: the reason of the first name that is
-// there but does not open, else that of the first one.
+// none opens; errno then tells why.
 bool openlibrary(const std::string& word) {
-    int why = 0;
-    const plat::Found found = plat::find_input(word, ".slb", [&why](const std::string& name) {
-        if (in.open(name, plat::Mode::binary)) return true;
-        if (why == 0 || (why == ENOENT && errno != ENOENT)) why = errno;
-        return false;
-    });
+    const plat::Found found =
+        plat::find_input(word, ".slb", [](const std::string& name) { return in.open(name, plat::Mode::binary); });
     if (found.opened) {
         libname = found.name;
         return true;
@@ -191,7 +186,7 @@ bool openlibrary(const std::string& word) {
     // Not found: told as typed, with its extension when it was typed.
     const bool typed = word.size() > 4 && plat::ends_in(word, ".slb");
     libname = typed ? word : word + ".slb";
-    errno = why;
+    errno = found.error;
     return false;
 }
 
@@ -289,20 +284,19 @@ void take(const Member& m, std::set<std::string>& files) {
         problem(m, "not written: " + path + " exists and is kept (-f replaces it)");
         return;
     }
-    plat::Replacement r;
-    if (!r.open(path, plat::Replacement::Links::replace)) {
+    // The names come from the library: a link or a device found at one is
+    // replaced by the slide, never written through.
+    plat::WholeFile slide(out);
+    if (!slide.create(path, plat::Mode::binary, plat::Replacement::Links::replace)) {
         problem(m, "not written: " + path + " cannot be created (" + reason() + ")");
         return;
     }
-    out.adopt(r.handle(), plat::Mode::binary);
     const std::uint64_t n = pass(&out, limit);
-    if (!out.close()) {
-        r.abandon();
-        problem(m, "not written: " + path + " could not be written whole");
-        return;
-    }
-    if (!r.commit()) {
-        problem(m, "not written: " + path + " could not take its name (" + reason() + ")");
+    if (!slide.finish()) {
+        if (slide.unplaced())
+            problem(m, "not written: " + path + " could not take its name (" + std::strerror(slide.error()) + ")");
+        else
+            problem(m, "not written: " + path + " could not be written whole");
         return;
     }
     std::string said = shown(m.name) + " -> " + path + " (" + std::to_string(n) + " bytes)";
@@ -404,7 +398,7 @@ void usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    plat::start(argc, argv);
+    plat::start(argc, argv, program);
     std::vector<std::string> words;
     bool options = true;
     for (int i = 1; i < argc; ++i) {
@@ -419,7 +413,7 @@ int main(int argc, char** argv) {
             usage();
             plat::quit(done);
         } else if (word == "--version") {
-            plat::show_version("slbsplit", ADICONV_VERSION);
+            plat::show_version(program, ADICONV_VERSION);
         } else if (word[1] == '-') {
             badline("unknown option " + shown(word));
         } else {

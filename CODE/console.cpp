@@ -1,11 +1,11 @@
 #include "console.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "bytes.hpp"
 #include "terminal.hpp"
 
 namespace plat {
@@ -22,7 +22,12 @@ Writer& err() {
     return w;
 }
 
-void start(int& argc, char**& argv) {
+namespace {
+std::string_view program_name;
+}  // namespace
+
+void start(int& argc, char**& argv, std::string_view program) {
+    program_name = program;
     terminal::start();
     terminal::arguments(argc, argv);
 }
@@ -53,11 +58,11 @@ Asked asked(int argc, const char* const* argv, bool first_only) {
     quit(0);
 }
 
-void reason(std::string_view program, std::string_view name, int error) {
+void reason(std::string_view name, int error) {
     // Standard output first, so that a terminal shows the two in order.
     out().flush();
     Writer& w = err();
-    w.str(program);
+    w.str(program_name);
     w.str(": ");
     w.str(name);
     w.str(": ");
@@ -66,123 +71,19 @@ void reason(std::string_view program, std::string_view name, int error) {
     w.flush();
 }
 
-namespace {
-
-Reader& stdinput() {
-    static Reader r;
-    if (!r.is_open()) r.attach(file::standard_input, Mode::binary);
-    return r;
+void report(const FileMessage& m, std::string_view shown, std::string_view tried, int error) {
+    std::string name(shown);
+    if (m.upper) upcase(name);
+    Writer& w = out();
+    w.str(m.before);
+    w.str(name);
+    w.str(m.after);
+    reason(tried, error);
 }
 
-bool space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool digit(int c) { return c >= '0' && c <= '9'; }
-
-// Skips white space; false at the end of input.
-bool skipspace() {
-    Reader& in = stdinput();
-    for (;;) {
-        int c = in.peek();
-        if (c < 0) return false;
-        if (!space(c)) return true;
-        in.get();
-    }
+[[noreturn]] void fail(const FileMessage& m, std::string_view shown, std::string_view tried, int error) {
+    report(m, shown, tried, error);
+    quit(status::failed);
 }
-
-}  // namespace
-
-namespace keyboard {
-
-Got integer(long long& v) {
-    out().flush();
-    Reader& in = stdinput();
-    if (!skipspace()) return Got::end;
-    int c = in.peek();
-    bool neg = false;
-    if (c == '+' || c == '-') {
-        // A sign without a digit after it is taken, as the C library's
-        // single character of push-back leaves it taken.
-        neg = c == '-';
-        in.get();
-        c = in.peek();
-    }
-    if (!digit(c)) return c < 0 ? Got::end : Got::other;
-    long long x = 0;
-    constexpr long long big = 1LL << 40;
-    while (digit(c = in.peek())) {
-        in.get();
-        if (x < big) x = x * 10 + (c - '0');
-    }
-    v = neg ? -x : x;
-    return Got::number;
-}
-
-Got real(float& v) {
-    out().flush();
-    Reader& in = stdinput();
-    if (!skipspace()) return Got::end;
-    std::string t;
-    auto take = [&] {
-        t.push_back(static_cast<char>(in.get()));
-        return in.peek();
-    };
-    int c = in.peek();
-    if (c == '+' || c == '-') c = take();
-    bool digits = false;
-    while (digit(c)) c = take(), digits = true;
-    if (c == '.') {
-        c = take();
-        while (digit(c)) c = take(), digits = true;
-    }
-    if (!digits) return c < 0 && t.empty() ? Got::end : Got::other;
-    if (c == 'e' || c == 'E') {
-        std::string mark(1, static_cast<char>(c));
-        in.get();
-        c = in.peek();
-        if (c == '+' || c == '-') {
-            mark.push_back(static_cast<char>(c));
-            in.get();
-            c = in.peek();
-        }
-        // An exponent mark without digits is taken and ignored, as the C
-        // library's reads do.
-        if (digit(c)) {
-            t += mark;
-            while (digit(c)) c = take();
-        }
-    }
-    errno = 0;
-    float f = std::strtof(t.c_str(), nullptr);
-    if (errno == ERANGE && (f > 1.0f || f < -1.0f)) return Got::refused;
-    v = f;
-    return Got::number;
-}
-
-bool skipword() {
-    Reader& in = stdinput();
-    if (!skipspace()) return false;
-    while (in.peek() >= 0 && !space(in.peek())) in.get();
-    return true;
-}
-
-int key() {
-    Writer& con = out();
-    con.flush();
-    int c;
-    if (terminal::keyboard()) {
-        c = terminal::rawkey();
-    } else {
-        Reader& in = stdinput();
-        do c = in.get();
-        while (c >= 0 && c != '\n');
-        if (c >= 0) c = in.get();
-    }
-    if (c >= 0) {
-        con.put(static_cast<char>(c));
-        con.flush();
-    }
-    return c;
-}
-
-}  // namespace keyboard
 
 }  // namespace plat

@@ -1,5 +1,5 @@
-// The console: its output streams, the start and end of a program, and the
-// formatted reads of the pen dialogue from standard input.
+// The console: its output streams, the start and end of a program, its exit
+// statuses, and the messages of a failure.
 #pragma once
 
 #include <string_view>
@@ -12,9 +12,17 @@ namespace plat {
 Writer& out();
 Writer& err();
 
+// How a program ends, the same for every one.
+namespace status {
+constexpr int done = 0;     // it did what was asked
+constexpr int failed = 1;   // any other end: a file not found, a damaged input, a write error...
+constexpr int nothing = 2;  // the command line names nothing to do
+}  // namespace status
+
 // Called first by every program, with its command line, which it may give
-// back in UTF-8 where the system keeps it otherwise.
-void start(int& argc, char**& argv);
+// back in UTF-8 where the system keeps it otherwise, and its own name as
+// the reason for a failure gives it.
+void start(int& argc, char**& argv, std::string_view program);
 
 // Ends the program: flushes the console, restores the terminal, and exits
 // with the status given.
@@ -35,28 +43,17 @@ Asked asked(int argc, const char* const* argv, bool first_only);
 // replaced, after the program's own message on standard output: one line
 // on standard error, "PROGRAM: NAME: REASON", with the name as the program
 // last tried it and the C library's text for the error (an errno value).
-void reason(std::string_view program, std::string_view name, int error);
+void reason(std::string_view name, int error);
 
-// Console input from standard input, as the formatted reads of the C
-// library do it: white space (line ends included) before a number is
-// skipped, and what follows the number stays for the next read.
-namespace keyboard {
-// number: read; other: no number here, nothing taken; refused: a number was
-// taken but cannot be used; end: the input has ended.
-enum class Got { number, other, refused, end };
-// "%d": a decimal integer. The value is kept whole (no 16-bit wrap), so a
-// huge number is simply out of any range the caller accepts.
-Got integer(long long& v);
-// "%f": a decimal real into a 32-bit float. A number too large for a float
-// is refused (it would print as "inf").
-Got real(float& v);
-// "%*s": skips white space and then one word. False at the end of input.
-bool skipword();
-// One key, echoed to standard output. From a terminal: read raw, without
-// waiting for Enter. Otherwise: the rest of the current line is passed over
-// and the key is the first character of the next line ('\n' for an empty
-// line). -1 at the end of input.
-int key();
-}  // namespace keyboard
+// A program's message for a file that failed: the text before the name,
+// the text after it, and whether the name is shown in upper case.
+struct FileMessage {
+    std::string_view before, after;
+    bool upper;
+};
+// The message with the name shown, then the reason for the name tried.
+void report(const FileMessage& m, std::string_view shown, std::string_view tried, int error);
+// The same, and the end of the program with status failed.
+[[noreturn]] void fail(const FileMessage& m, std::string_view shown, std::string_view tried, int error);
 
 }  // namespace plat

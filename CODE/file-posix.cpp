@@ -50,4 +50,6 @@ bool rewind(Handle h) { return ::lseek(h, 0, SEEK_SET) == 0; }
 
 bool close(Handle h) { return ::close(h) == 0; }
 
+bool remove_now(const char* name) { return ::unlink(name) == 0; }
+
 }  // namespace plat::file

@@ -49,4 +49,12 @@ bool rewind(Handle h) { return _lseeki64(h, 0, SEEK_SET) == 0; }
 
 bool close(Handle h) { return _close(h) == 0; }
 
+bool remove_now(const char* name) {
+    // The name in UTF-16 on the stack: the console's break handler may call
+    // this while the program is anywhere.
+    wchar_t wide[4096];
+    const int n = MultiByteToWideChar(CP_UTF8, 0, name, -1, wide, 4096);
+    return n > 0 && DeleteFileW(wide) != 0;
+}
+
 }  // namespace plat::file

@@ -24,5 +24,8 @@ bool write_all(Handle h, const void* src, std::size_t n);
 bool rewind(Handle h);
 // False when the close reports an error.
 bool close(Handle h);
+// Removes the named file. Safe to call from a signal handler: it takes no
+// memory and touches nothing but the name given.
+bool remove_now(const char* name);
 
 }  // namespace plat::file

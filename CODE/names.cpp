@@ -25,29 +25,37 @@ bool ends_in(const std::string& s, std::string_view ext) {
 
 Found find_input(const std::string& word, std::string_view ext, const std::function<bool(const std::string&)>& open) {
     std::vector<std::string> tried;
-    int why = 0;  // the reason the last of the word's own names gave
+    // Why the input was not found: the reason of the first name tried that
+    // is there (a folder, links in a loop), else that of the last of the
+    // word's own names, which are then all missing.
+    std::string there, own;
+    int there_why = 0, own_why = 0;
     // One name, unless it was tried before; true when it opened.
-    auto attempt = [&](const std::string& name, bool own) {
+    auto attempt = [&](const std::string& name, bool is_own) {
         for (const std::string& t : tried)
             if (t == name) return false;
         tried.push_back(name);
         if (open(name)) return true;
-        if (own) why = errno;
+        const int why = errno;
+        if (why != ENOENT && there_why == 0) there = name, there_why = why;
+        if (is_own) own = name, own_why = why;
         return false;
+    };
+    auto missing = [&] {
+        return there_why != 0 ? Found{word, there, false, false, there_why} : Found{word, own, false, false, own_why};
     };
 
     const std::string typed = word + std::string(ext);
     if (attempt(typed, true)) return Found{word, typed, false, true, 0};
     if (attempt(upper(typed), true)) return Found{word, upper(typed), true, true, 0};
-    Found missing{word, tried.back(), false, false, why};
-    if (!ends_in(word, ext)) return missing;
+    if (!ends_in(word, ext)) return missing();
 
     const std::string base = word.substr(0, word.size() - ext.size());
     const std::string bare = base + std::string(ext);
     if (attempt(bare, false)) return Found{base, bare, false, true, 0};
     if (attempt(upper(bare), false)) return Found{base, upper(bare), true, true, 0};
     if (attempt(word, false)) return Found{base, word, false, true, 0};
-    return missing;
+    return missing();
 }
 
 std::string page_name(const Found& found, std::string_view ext) {

@@ -15,14 +15,15 @@ struct Found {
     // The base name that the run's names are made of: the word as typed,
     // or without its typed extension when the input was found that way.
     std::string base;
-    // The name the input was opened under; when it was not found, the
-    // last name tried of the word's own.
+    // The name the input was opened under. When it was not found: the
+    // first name tried that is there but did not open (a folder, links in
+    // a loop), else the last name tried of the word's own.
     std::string name;
     // Opened under its upper-case name: the page takes that form too.
     bool upper = false;
     bool opened = false;
-    // When it was not found: why that last name could not be opened (an
-    // errno value).
+    // When it was not found: why that name could not be opened (an errno
+    // value).
     int error = 0;
 };
 

@@ -2,67 +2,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "file.hpp"
+#include "pending.hpp"
 #include "savefile.hpp"
 
 namespace plat {
 
-Saved save_whole(const std::string& name, const void* bytes, std::size_t n) {
-    // A name that is a symbolic link: the file it leads to is replaced, so
-    // that a table shared through the link stays shared.
-    std::string target = name;
-    struct stat st {};
-    if (lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = realpath(name.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
-    }
-    std::string tmp = target + ".XXXXXX";
-    int fd = mkstemp(tmp.data());
-    if (fd < 0) return Saved::not_created;
-    mode_t mask = umask(0);
-    umask(mask);
-    bool ok = fchmod(fd, 0666 & ~mask) == 0;
-    ok = ok && file::write_all(fd, bytes, n);
-    ok = file::close(fd) && ok;
-    ok = ok && std::rename(tmp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        const int why = errno;  // the reason, kept past the clean-up
-        ::unlink(tmp.c_str());
-        errno = why;
-    }
-    return ok ? Saved::ok : Saved::not_written;
-}
-
 // ------------------------------------------------------------ replacement
 
 namespace {
-
-// The temporary file still pending, for remove_pending(): a path in a
-// static buffer, and whether it holds one.
-constexpr std::size_t pending_room = 4096;
-char pending_path[pending_room];
-std::atomic<bool> pending{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler reads the flag");
-
-void keep_pending(const std::string& path) {
-    pending.store(false);
-    if (path.size() >= pending_room) return;
-    std::memcpy(pending_path, path.c_str(), path.size() + 1);
-    pending.store(true);
-}
-
-void drop_pending(const std::string& path) {
-    if (pending.load() && path == pending_path) pending.store(false);
-}
 
 // The umask, read once: it can only be read by setting it.
 mode_t creation_mask() {
@@ -168,7 +120,7 @@ bool Replacement::open(const std::string& name, Links links) {
             errno = why;
             return false;
         }
-        keep_pending(temp);
+        pending::keep(temp);
         target_ = target;
         temp_ = temp;
         h_ = fd;
@@ -231,18 +183,11 @@ void Replacement::abandon() {
 }
 
 void Replacement::forget() {
-    if (!temp_.empty()) drop_pending(temp_);
+    if (!temp_.empty()) pending::drop(temp_);
     target_.clear();
     temp_.clear();
     h_ = file::none;
     open_ = false;
-}
-
-void remove_pending() {
-    if (pending.load()) {
-        ::unlink(pending_path);
-        pending.store(false);
-    }
 }
 
 }  // namespace plat

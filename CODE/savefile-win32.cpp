@@ -3,12 +3,11 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "file.hpp"
+#include "pending.hpp"
 #include "savefile.hpp"
 #include "widename-win32.hpp"
 
@@ -17,7 +16,7 @@ namespace plat {
 namespace {
 
 // The C library's error number for the system's error, for the reason a
-// failed save gives.
+// failed replacement gives.
 int errno_of(DWORD error) {
     switch (error) {
         case ERROR_FILE_NOT_FOUND:
@@ -34,65 +33,6 @@ int errno_of(DWORD error) {
         default:
             return EIO;
     }
-}
-
-}  // namespace
-
-Saved save_whole(const std::string& name, const void* bytes, std::size_t n) {
-    // A new file beside the old one, which then takes its name.
-    const std::wstring target = widename(name);
-    std::wstring tmp;
-    HANDLE h = INVALID_HANDLE_VALUE;
-    for (unsigned i = 0; i < 100 && h == INVALID_HANDLE_VALUE; ++i) {
-        tmp = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(i);
-        h = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
-    }
-    if (h == INVALID_HANDLE_VALUE) {
-        errno = errno_of(GetLastError());
-        return Saved::not_created;
-    }
-    int why = 0;  // the reason of the first step that failed
-    auto step = [&why](bool done) {
-        if (!done && why == 0) why = errno_of(GetLastError());
-        return done;
-    };
-    bool ok = true;
-    const char* p = static_cast<const char*>(bytes);
-    for (std::size_t done = 0; ok && done < n;) {
-        DWORD k = 0;
-        ok = step(WriteFile(h, p + done, static_cast<DWORD>(n - done), &k, nullptr) != 0);
-        if (ok && k == 0) ok = false, why = why == 0 ? EIO : why;
-        done += k;
-    }
-    ok = step(CloseHandle(h) != 0) && ok;
-    ok = ok && step(MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0);
-    if (!ok) {
-        DeleteFileW(tmp.c_str());
-        errno = why;
-    }
-    return ok ? Saved::ok : Saved::not_written;
-}
-
-// ------------------------------------------------------------ replacement
-
-namespace {
-
-// The temporary file still pending, for remove_pending(): a path in a
-// static buffer, and whether it holds one.
-constexpr std::size_t pending_room = 4096;
-wchar_t pending_path[pending_room];
-std::atomic<bool> pending{false};
-
-void keep_pending(const std::wstring& path) {
-    pending.store(false);
-    if (path.size() >= pending_room) return;
-    std::memcpy(pending_path, path.c_str(), (path.size() + 1) * sizeof(wchar_t));
-    pending.store(true);
-}
-
-void drop_pending(const std::wstring& path) {
-    if (pending.load() && path == pending_path) pending.store(false);
 }
 
 std::string directory_of(const std::string& name) {
@@ -121,6 +61,12 @@ bool Replacement::open(const std::string& name, Links /*links*/) {
         errno = EISDIR;
         return false;
     }
+    // A file kept read-only is not replaced, as opening it for writing
+    // would be refused.
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        errno = EACCES;
+        return false;
+    }
     // A device (NUL, CON, a pipe) is written as it is.
     HANDLE existing = CreateFileW(wname.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -143,16 +89,17 @@ bool Replacement::open(const std::string& name, Links /*links*/) {
         if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
     }
     if (h != INVALID_HANDLE_VALUE) {
-        keep_pending(temp);
+        const std::string temp8 = utf8name(temp.c_str());
+        pending::keep(temp8);
         h_ = descriptor_of(h);
         if (h_ == file::none) {
             DeleteFileW(temp.c_str());
-            drop_pending(temp);
+            pending::drop(temp8);
             errno = EIO;
             return false;
         }
         target_ = name;
-        temp_ = utf8name(temp.c_str());
+        temp_ = temp8;
         open_ = true;
         return true;
     }
@@ -201,18 +148,11 @@ void Replacement::abandon() {
 }
 
 void Replacement::forget() {
-    if (!temp_.empty()) drop_pending(widename(temp_));
+    if (!temp_.empty()) pending::drop(temp_);
     target_.clear();
     temp_.clear();
     h_ = file::none;
     open_ = false;
-}
-
-void remove_pending() {
-    if (pending.load()) {
-        DeleteFileW(pending_path);
-        pending.store(false);
-    }
 }
 
 }  // namespace plat

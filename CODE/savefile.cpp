@@ -12,8 +12,10 @@ void WholeFile::abandon() {
     r_.abandon();
 }
 
-bool WholeFile::create(const std::string& name, Mode mode) {
-    if (!r_.open(name)) return false;
+bool WholeFile::create(const std::string& name, Mode mode, Replacement::Links links) {
+    error_ = 0;
+    unplaced_ = false;
+    if (!r_.open(name, links)) return false;
     w_.adopt(r_.handle(), mode);
     return true;
 }
@@ -26,6 +28,7 @@ bool WholeFile::finish() {
     }
     if (!r_.commit()) {
         error_ = errno;
+        unplaced_ = true;
         return false;
     }
     return true;

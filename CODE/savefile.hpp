@@ -1,20 +1,14 @@
-// Saving files whole: a failed save leaves the old file as it was.
+// Files written whole: the one way every program replaces a file (a page,
+// the pen table, a slide taken out of a library). A run that fails, or a
+// signal that ends it, leaves the file as it was.
 #pragma once
 
-#include <cstddef>
 #include <string>
 
 #include "file.hpp"
 #include "stream.hpp"
 
 namespace plat {
-
-// Replaces the named file whole with the bytes given, atomically: they go
-// to a new file beside it, which then takes the name. The file gets the
-// permissions of a newly created one. A name that is a symbolic link saves
-// to the file it leads to. A failed save leaves the reason in errno.
-enum class Saved { ok, not_created, not_written };
-Saved save_whole(const std::string& name, const void* bytes, std::size_t n);
 
 // An output file written whole or not at all: the bytes go to a hidden
 // temporary file (".NAME.XXXXXX") in the directory of the name, which
@@ -28,7 +22,9 @@ Saved save_whole(const std::string& name, const void* bytes, std::size_t n);
 // written.
 //
 // The temporary file is made whole against a failed or interrupted run,
-// not against a crash of the system: nothing is synced to the disk.
+// not against a crash of the system: nothing is synced to the disk. It is
+// pending (pending.hpp) while it is open, so that a signal that ends the
+// program removes it.
 class Replacement {
  public:
     // What happens to a name that is a symbolic link.
@@ -83,7 +79,7 @@ class WholeFile {
     WholeFile& operator=(const WholeFile&) = delete;
 
     // False when the file cannot be created; errno then tells why.
-    bool create(const std::string& name, Mode mode);
+    bool create(const std::string& name, Mode mode, Replacement::Links links = Replacement::Links::follow);
     // False when a write, the close or the replacing failed; error() then
     // tells why, and the named file is as it was.
     bool finish();
@@ -91,16 +87,15 @@ class WholeFile {
     // was.
     void abandon();
     int error() const { return error_; }
+    // Whether finish() failed at the replacing, after the file was written
+    // whole.
+    bool unplaced() const { return unplaced_; }
 
  private:
     Writer& w_;
     Replacement r_;
     int error_ = 0;
+    bool unplaced_ = false;
 };
-
-// Removes the temporary file of the replacement opened last that is still
-// pending. Safe to call from a signal handler: it only unlinks a path kept
-// ready in a static buffer.
-void remove_pending();
 
 }  // namespace plat

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "pending.hpp"
 #include "stream.hpp"
 #include "terminal.hpp"
 
@@ -47,33 +48,34 @@ struct Folder {
     }
 };
 
-TEST(SaveFile, ReplacesTheFileWhole) {
+// Saves the bytes as a program saves its pen table; true when saved.
+bool save(const fs::path& name, const std::string& bytes) {
+    plat::Writer w;
+    plat::WholeFile file(w);
+    if (!file.create(name.string(), plat::Mode::binary)) return false;
+    w.raw(bytes);
+    return file.finish();
+}
+
+TEST(WholeFile, ReplacesTheFileWholeAndKeepsItsMode) {
     Folder f;
     const fs::path name = f.dir / "pen.cfg";
     std::ofstream(name) << "an older and longer table";
-    ASSERT_EQ(plat::save_whole(name.string(), "new", 3), plat::Saved::ok);
+    fs::permissions(name, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_TRUE(save(name, "new"));
     EXPECT_EQ(contents(name), "new");
+    EXPECT_EQ(fs::status(name).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(f.entries(), 1u);
 }
 
-TEST(SaveFile, ALinkKeepsLeadingToTheSavedFile) {
+TEST(WholeFile, ALinkKeepsLeadingToTheSavedFile) {
     Folder f;
     fs::create_directory(f.dir / "shared");
     std::ofstream(f.dir / "shared" / "pen.cfg") << "old";
     fs::create_symlink("shared/pen.cfg", f.dir / "pen.cfg");
-    ASSERT_EQ(plat::save_whole((f.dir / "pen.cfg").string(), "new", 3), plat::Saved::ok);
+    ASSERT_TRUE(save(f.dir / "pen.cfg", "new"));
     EXPECT_TRUE(fs::is_symlink(f.dir / "pen.cfg"));
     EXPECT_EQ(contents(f.dir / "shared" / "pen.cfg"), "new");
-}
-
-TEST(SaveFile, AFolderThatTakesNoFileLeavesTheOldOne) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
-    Folder f;
-    std::ofstream(f.dir / "pen.cfg") << "old";
-    fs::permissions(f.dir, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(plat::save_whole((f.dir / "pen.cfg").string(), "new", 3), plat::Saved::not_created);
-    fs::permissions(f.dir, fs::perms::owner_all);
-    EXPECT_EQ(contents(f.dir / "pen.cfg"), "old");
 }
 
 // ------------------------------------------------------------ replacement
@@ -306,7 +308,7 @@ TEST(Replacement, AFileThatMayNotBeWrittenIsNotReplaced) {
     EXPECT_EQ(f.entries(), 1u);
 }
 
-TEST(Replacement, RemovePendingTakesTheTemporaryAway) {
+TEST(Replacement, ThePendingTemporaryIsRemovedOnRequest) {
     Folder f;
     const fs::path name = f.dir / "child2.sld";
     std::ofstream(name) << "old";
@@ -314,7 +316,7 @@ TEST(Replacement, RemovePendingTakesTheTemporaryAway) {
     ASSERT_TRUE(r.open(name.string()));
     ASSERT_TRUE(write_through(r, "new"));
     EXPECT_EQ(f.entries(), 2u);
-    plat::remove_pending();
+    plat::pending::remove();
     EXPECT_EQ(f.names(), std::set<std::string>{"child2.sld"});
     EXPECT_FALSE(r.commit());
     EXPECT_EQ(contents(name), "old");
@@ -322,7 +324,7 @@ TEST(Replacement, RemovePendingTakesTheTemporaryAway) {
     ASSERT_TRUE(r.open(name.string()));
     ASSERT_TRUE(write_through(r, "newer"));
     ASSERT_TRUE(r.commit());
-    plat::remove_pending();
+    plat::pending::remove();
     EXPECT_EQ(contents(name), "newer");
 }
 

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -7,7 +8,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "savefile.hpp"
+#include "pending.hpp"
 #include "terminal.hpp"
 
 namespace plat::terminal {
@@ -26,7 +27,7 @@ void on_signal(int sig) {
     restore();
     // A file being written whole leaves no temporary behind when the
     // program ends; a stop keeps it.
-    if (sig != SIGTSTP) remove_pending();
+    if (sig != SIGTSTP) pending::remove();
     std::signal(sig, SIG_DFL);
     // The signal is blocked while its handler runs: let it through now, so
     // that its own action (the end, or a stop) comes at once.
@@ -45,19 +46,30 @@ void on_signal(int sig) {
 }  // namespace
 
 void start() {
+    // A standard descriptor that is closed gets the null device, before
+    // anything else is opened: no file of the program's own may take one
+    // of them, and the console text meant for it is then dropped.
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int null = ::open("/dev/null", O_RDWR);
+        if (null >= 0 && null != fd) ::close(null);  // not the lowest free one: leave it
+    }
     // With a file-size limit in force, a write past it is then an ordinary
     // write error, reported as such, rather than the end of the process.
     std::signal(SIGXFSZ, SIG_IGN);
     // A console whose reader has gone (a pager quit early, head) costs no
     // page: its writes fail, and are dropped.
     std::signal(SIGPIPE, SIG_IGN);
-    // The signals that end a program pass through the handler, which
-    // removes a pending temporary file first; those that the program was
-    // started to ignore stay ignored.
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    // The signals that end or stop a program pass through the handler,
+    // which removes a pending temporary file first (or, for a stop, puts
+    // the terminal back while the program waits); those that the program
+    // was started to ignore stay ignored. This is the one place they are
+    // installed.
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) {
         struct sigaction was {};
         if (sigaction(sig, nullptr, &was) == 0 && was.sa_handler != SIG_IGN) std::signal(sig, on_signal);
     }
+    std::atexit(restore);
 }
 
 // The words come as they were typed: names in the bytes the file system
@@ -79,12 +91,6 @@ int rawkey() {
     raw_tty.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     raw_tty.c_cc[VMIN] = 1;
     raw_tty.c_cc[VTIME] = 0;
-    static bool hooked = false;
-    if (!hooked) {
-        hooked = true;
-        std::atexit(restore);
-        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) std::signal(sig, on_signal);
-    }
     // TCSANOW: keys typed ahead stay in the input.
     tty_raw = 1;
     if (tcsetattr(0, TCSANOW, &raw_tty) != 0) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "savefile.hpp"
+#include "pending.hpp"
 #include "terminal.hpp"
 #include "widename-win32.hpp"
 
@@ -20,7 +20,7 @@ namespace {
 // Ctrl-C, Ctrl-Break, a closed console window: a file being written whole
 // leaves no temporary behind, and the program then ends as it would.
 BOOL WINAPI on_break(DWORD /*event*/) {
-    remove_pending();
+    pending::remove();
     return FALSE;
 }
 

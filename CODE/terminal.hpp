@@ -4,9 +4,11 @@
 
 namespace plat::terminal {
 
-// Called once at the start of a program. From then on an interrupt, a
-// hangup, a termination or a quit signal removes a pending temporary file
-// (savefile.hpp) before it ends the program.
+// Called once at the start of a program, before it opens anything. Where
+// one of the standard descriptors is closed, it is opened onto the null
+// device. From then on an interrupt, a hangup, a termination or a quit
+// signal removes a pending temporary file (pending.hpp) before it ends the
+// program; a signal the program was started to ignore stays ignored.
 void start();
 // The command line as the program was started with it, in UTF-8.
 void arguments(int& argc, char**& argv);

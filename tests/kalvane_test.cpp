@@ -481,24 +481,26 @@ TEST(PenDialogue, FailedSaveKeepsTheOldTable) {
     EXPECT_EQ(l.files,
               (harness::Files{{"shared/pens", plot::pencfg({9, 2.5f, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0})}}));
 
-    // No new file can be made beside the table (even for root, in /proc).
+    // A table that leads into /proc is written as it is, and that fails
+    // (even for root).
     harness::Options proc;
     proc.links = {{"pen.cfg", "/proc/version"}};
     auto p = harness::run(KALVANE_BIN, {"-R"}, {}, "0\ny\n", proc);
-    const std::string refused = keep + "y" + "\nError opening file PEN.CFG." + complete;
+    const std::string refused = keep + "y" + "\nError writing file PEN.CFG." + complete;
     EXPECT_EQ(p.status, 1);
     ASSERT_GE(p.out.size(), refused.size());
     EXPECT_EQ(p.out.substr(p.out.size() - refused.size()), refused);
     EXPECT_TRUE(p.files.empty());
 
-    // The folder is read-only: no new file can be made.
+    // The folder is read-only: no new file can be made, and the table is
+    // written in place, as a page is.
     if (geteuid() != 0) {
         harness::Options ro;
         ro.readonly = {"."};
         auto d = harness::run(KALVANE_BIN, {"-R"}, {{"pen.cfg", pens}}, "0\ny\n", ro);
-        EXPECT_EQ(d.status, 1);
+        EXPECT_EQ(d.status, 0);
         EXPECT_EQ(d.out, banner + table(standard_rows) + pick + table(standard_rows) + keep + "y" +
-                             "\nError opening file PEN.CFG." + complete);
+                             "\nPen information written to disk file PEN.CFG" + complete);
     }
 }
 
