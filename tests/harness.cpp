@@ -73,6 +73,10 @@ void prepare(const std::string& dir, const Files& files, const Options& o) {
         make_parents(dir, name);
         must(symlink(target.c_str(), (dir + "/" + name).c_str()) == 0, "symlink " + name);
     }
+    for (const auto& [name, number] : o.devices) {
+        make_parents(dir, name);
+        must(mknod((dir + "/" + name).c_str(), S_IFCHR | 0666, static_cast<dev_t>(number)) == 0, "mknod " + name);
+    }
     for (const auto& [name, mode] : o.modes) {
         must(chmod((dir + "/" + name).c_str(), static_cast<mode_t>(mode)) == 0, "chmod " + name);
     }
@@ -85,7 +89,7 @@ void prepare(const std::string& dir, const Files& files, const Options& o) {
 }
 
 void collect(const std::string& dir, const std::string& prefix, Files& files,
-             std::map<std::string, unsigned>* modes = nullptr) {
+             std::map<std::string, unsigned>* modes = nullptr, std::vector<std::string>* devices = nullptr) {
     DIR* d = opendir((dir + "/" + prefix).c_str());
     if (!d) return;
     while (dirent* e = readdir(d)) {
@@ -96,10 +100,12 @@ void collect(const std::string& dir, const std::string& prefix, Files& files,
         struct stat st {};
         if (lstat(p.c_str(), &st) != 0) continue;
         if (S_ISDIR(st.st_mode)) {
-            collect(dir, rel, files, modes);
+            collect(dir, rel, files, modes, devices);
         } else if (S_ISREG(st.st_mode)) {
             files[rel] = read_file(p);
             if (modes) (*modes)[rel] = st.st_mode & 07777;
+        } else if (S_ISCHR(st.st_mode) && devices) {
+            devices->push_back(rel);
         }
     }
     closedir(d);
@@ -208,6 +214,7 @@ Result run(const std::string& program, const std::vector<std::string>& words, co
         dup2(out[1], 1);
         dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+        for (int fd : options.closed) close(fd);
         if (chdir(dir.c_str()) != 0) _exit(126);
         child_env();
         if (options.fsize_limit >= 0) {
@@ -225,6 +232,7 @@ Result run(const std::string& program, const std::vector<std::string>& words, co
     signal(SIGPIPE, SIG_IGN);
 
     Result r;
+    rusage usage{};
     std::size_t sent = 0;
     if (input.empty()) {
         close(in[1]);
@@ -261,7 +269,7 @@ Result run(const std::string& program, const std::vector<std::string>& words, co
         // Once the program has ended, what it wrote is in the pipes: take
         // that and stop, without waiting for the pipes to close, which a
         // process the program started (a Wine server) may hold open.
-        if (waitpid(pid, &ws, WNOHANG) == pid) {
+        if (wait4(pid, &ws, WNOHANG, &usage) == pid) {
             ended = true;
             drain(out[0], open_out, r.out);
             drain(err[0], open_err, r.err);
@@ -276,11 +284,12 @@ Result run(const std::string& program, const std::vector<std::string>& words, co
     if (in[1] >= 0) close(in[1]);
     close(out[0]);
     close(err[0]);
-    while (!ended && waitpid(pid, &ws, 0) < 0 && errno == EINTR) {
+    while (!ended && wait4(pid, &ws, 0, &usage) < 0 && errno == EINTR) {
     }
     r.status = decode(ws);
     if (r.timed_out) r.status = -1;
-    collect(dir, "", r.files, &r.modes);
+    r.peak_kb = usage.ru_maxrss;
+    collect(dir, "", r.files, &r.modes, &r.devices);
     remove_tree(dir);
     check_clean(program, r.status, r.err, r.timed_out);
     return r;
@@ -416,6 +425,8 @@ std::string gs_bbox(const std::string& page, const std::vector<std::string>& ext
     auto e = all.find('\n', p);
     return all.substr(p, e == std::string::npos ? std::string::npos : e - p);
 }
+
+bool can_make_devices() { return geteuid() == 0; }
 
 std::string crlf(const std::string& text) {
     std::string s;

@@ -19,7 +19,14 @@ struct Options {
     std::vector<std::string> readonly;         // names to chmod 0444 (folders 0555) before the run
     std::map<std::string, unsigned> modes;     // files to chmod before the run: name -> permission bits
     bool native = false;                       // a tool of this machine: started without the runner (Wine)
+    // Character devices made in the folder (mknod: root only, see
+    // can_make_devices()): name -> device number (makedev(major, minor)).
+    std::map<std::string, unsigned long> devices;
+    std::vector<int> closed;  // standard descriptors (0, 1, 2) closed when the program starts
 };
+
+// Whether runs can have devices made in their folders.
+bool can_make_devices();
 
 struct Result {
     std::string out;  // standard output
@@ -28,6 +35,8 @@ struct Result {
     bool timed_out = false;
     Files files;                            // every regular file left in the folder afterwards
     std::map<std::string, unsigned> modes;  // their permission bits
+    std::vector<std::string> devices;       // the character devices left in the folder
+    long long peak_kb = 0;                  // the program's peak resident memory, in KiB
 };
 
 // Runs program with words in a fresh folder; standard input is the text
