@@ -210,7 +210,14 @@ Result run(const std::string& program, const std::vector<std::string>& words, co
     pid_t pid = fork();
     must(pid >= 0, "fork");
     if (pid == 0) {
-        dup2(in[0], 0);
+        if (options.input_file.empty()) {
+            dup2(in[0], 0);
+        } else {
+            const int fd = open(options.input_file.c_str(), O_RDONLY);
+            if (fd < 0) _exit(126);
+            dup2(fd, 0);
+            close(fd);
+        }
         dup2(out[1], 1);
         dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);

@@ -23,6 +23,10 @@ struct Options {
     // can_make_devices()): name -> device number (makedev(major, minor)).
     std::map<std::string, unsigned long> devices;
     std::vector<int> closed;  // standard descriptors (0, 1, 2) closed when the program starts
+    // A file whose bytes are the standard input, in place of the text given:
+    // for an input too large to hold, which would count in the peak memory
+    // of the run (a run starts as a copy of the test).
+    std::string input_file;
 };
 
 // Whether runs can have devices made in their folders.

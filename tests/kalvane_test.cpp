@@ -1,8 +1,12 @@
 // kalvane: plot files to pages, the pen table and its dialogue.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -531,6 +535,99 @@ TEST(PenDialogue, KeyFromATerminal) {
     EXPECT_EQ(s.status, 0);
     EXPECT_TRUE(s.restored);
     EXPECT_NE(s.out.find("<Y>: n\r\nPen information not written to disk."), std::string::npos);
+}
+
+// The pen table is replaced as a page is: its mode is kept, also that of a
+// table kept read-only (which root may write), and a device it leads to is
+// written as it is, never replaced by a file.
+TEST(PenTable, ReplacedAsAPageIs) {
+    const std::string edit = "3 9\n0\ny\n";
+    const std::string edited = plot::pencfg({0.1f, 2.5f, 9, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0});
+    auto rows = standard_rows;
+    rows[2].second = "9.000";
+    const std::string dialogue = banner + table(standard_rows) + pick + newwidth + table(rows) + pick + table(rows) +
+                                 keep + "y" + saved;
+    for (unsigned mode : {0640u, 0444u}) {
+        if (mode == 0444u && geteuid() != 0) {
+            continue;  // for a user, a read-only table is refused
+        }
+        SCOPED_TRACE(mode);
+        harness::Options o;
+        o.modes = {{"pen.cfg", mode}};
+        auto r = harness::run(KALVANE_BIN, {"-R"}, {{"pen.cfg", pens}}, edit, o);
+        EXPECT_EQ(r.out, dialogue);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.files, (harness::Files{{"pen.cfg", edited}}));
+        EXPECT_EQ(r.modes["pen.cfg"], mode);
+    }
+
+    if (!harness::can_make_devices()) GTEST_SKIP() << "devices are made by root";
+    // A table that leads to a null device reads as all zeros and saves
+    // into it.
+    harness::Options dev;
+    dev.devices = {{"nulldev", makedev(1, 3)}};
+    dev.links = {{"pen.cfg", "nulldev"}};
+    std::vector<std::pair<int, std::string>> zeros(16, {0, "0.000"});
+    auto zrows = zeros;
+    zrows[2].second = "9.000";
+    auto d = harness::run(KALVANE_BIN, {"-R"}, {}, edit, dev);
+    EXPECT_EQ(d.out, banner + table(zeros) + pick + newwidth + table(zrows) + pick + table(zrows) + keep + "y" + saved);
+    EXPECT_EQ(d.status, 0);
+    EXPECT_TRUE(d.files.empty());
+    EXPECT_EQ(d.devices, std::vector<std::string>{"nulldev"});
+}
+
+// A width in a table made by hand that is no number draws the thinnest
+// line, so that the page stays one an interpreter draws; the table keeps
+// it as it is.
+TEST(PenTable, WidthsThatAreNoNumberDrawTheThinnestLine) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const std::string odd = plot::pencfg({nan, inf, -inf, 2});
+    Plot p;
+    p.pen(1).move(10, 10).draw(20, 20).pen(2).draw(30, 30).pen(3).draw(40, 40).pen(4).draw(50, 50).end();
+    auto r = harness::run(KALVANE_BIN, {"plan"}, {{"pen.cfg", odd}, {"plan.plt", p}});
+    EXPECT_EQ(r.status, 0);
+    const std::string page = crlf(head() +
+                                  "0.000000 setlinewidth\n10 10 m\n20 20 l\n"
+                                  "0.000000 setlinewidth\n30 30 l\n"
+                                  "0.000000 setlinewidth\n40 40 l\n"
+                                  "2.000000 setlinewidth\n50 50 l\n"
+                                  "s\n" +
+                                  box + "showpage\n");
+    EXPECT_EQ(r.files["plan.ps"], page);
+    EXPECT_EQ(r.files["pen.cfg"], odd);
+    if (harness::have_gs()) {
+        EXPECT_EQ(harness::gs_problem(page), "");
+    }
+}
+
+// A number typed with millions of digits is read in the memory of a short
+// one, to the same value.
+TEST(PenDialogue, ALongNumberTakesNoMoreMemory) {
+    auto width = [](std::size_t megabytes) {
+        std::string name = (std::filesystem::temp_directory_path() / "long-number-XXXXXX").string();
+        const int fd = mkstemp(name.data());
+        EXPECT_GE(fd, 0);
+        std::FILE* f = fdopen(fd, "wb");
+        const std::string mb(std::size_t{1} << 20, '0');
+        std::fputs("3 ", f);
+        for (std::size_t i = 0; i < megabytes; ++i) std::fputs(mb.c_str(), f);
+        std::fputs("2.5", f);
+        for (std::size_t i = 0; i < megabytes; ++i) std::fputs(mb.c_str(), f);
+        std::fputs("\n0\ny\n", f);
+        std::fclose(f);
+        harness::Options o;
+        o.input_file = name;
+        const harness::Result r = harness::run(KALVANE_BIN, {"-R"}, {{"pen.cfg", pens}}, "", o);
+        std::remove(name.c_str());
+        return r;
+    };
+    const harness::Result short_one = width(0), long_one = width(16);
+    EXPECT_EQ(long_one.status, 0);
+    EXPECT_EQ(long_one.out, short_one.out);
+    EXPECT_EQ(long_one.files,
+              (harness::Files{{"pen.cfg", plot::pencfg({0.1f, 2.5f, 2.5f, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0})}}));
+    EXPECT_LT(long_one.peak_kb - short_one.peak_kb, 8 * 1024) << "of 32 MB of digits";
 }
 
 }  // namespace
