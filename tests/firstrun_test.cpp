@@ -552,4 +552,51 @@ TEST(Reasons, PagesWrittenBehindAndThePenTable) {
     EXPECT_EQ(p.files, (Files{{"pen.cfg", pens}}));
 }
 
+// ------------------------------------------------ the standard descriptors
+
+// A program started with standard input, output or error closed: none of
+// its files takes one of them, so no console text goes into a page (the
+// inputs are long enough for progress lines on the way), and the run ends
+// as one with its console does.
+TEST(StandardDescriptors, ClosedOnesTakeNoFile) {
+    plot::Plot long_plot;
+    slide::Slide long_slide;
+    for (std::uint16_t i = 0; i < 1000; ++i) {
+        long_plot.draw(i, 7);
+        long_slide.vector(i, 2, 3, i);
+    }
+    const std::string lplt = long_plot.end(), lsld = long_slide.end();
+    struct Program {
+        const char* name;
+        const char* bin;
+        std::vector<std::string> words;
+        Files disk;
+    };
+    const Program programs[] = {
+        {"kalvane", KALVANE_BIN, {"plan"}, {{"pen.cfg", pens}, {"plan.plt", lplt}}},
+        {"orbisk", ORBISK_BIN, {"plan"}, {{"plan.sld", lsld}}},
+        {"fenwix", FENWIX_BIN, {"plan"}, {{"plan.plt", psplot}}},
+        {"slbsplit", SLBSPLIT_BIN, {"lib"}, {{"lib.slb", slide::library({{"DOOR", lsld}, {"WINDOW", sld}})}}},
+    };
+    const std::vector<int> closings[] = {{0}, {1}, {2}, {0, 1}, {1, 2}, {0, 1, 2}};
+    for (const Program& p : programs) {
+        const harness::Result usual = harness::run(p.bin, p.words, p.disk);
+        ASSERT_EQ(usual.status, 0) << p.name;
+        ASSERT_GT(usual.files.size(), p.disk.size()) << p.name;
+        for (const std::vector<int>& closed : closings) {
+            std::string which;
+            for (int fd : closed) {
+                which += ' ';
+                which += std::to_string(fd);
+            }
+            SCOPED_TRACE(std::string(p.name) + ", closed:" + which);
+            harness::Options o;
+            o.closed = closed;
+            const harness::Result r = harness::run(p.bin, p.words, p.disk, "", o);
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.files, usual.files);
+        }
+    }
+}
+
 }  // namespace
