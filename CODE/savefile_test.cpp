@@ -329,10 +329,13 @@ TEST(Replacement, ThePendingTemporaryIsRemovedOnRequest) {
 }
 
 // A program ended by a signal while it writes leaves the old file and no
-// temporary.
+// temporary: a page written through its descriptor, or a table saved as
+// kalvane saves its pen table, through a writer.
 TEST(Replacement, ASignalThatEndsTheProgramLeavesNoTemporary) {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        SCOPED_TRACE(sig);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, -SIGINT, -SIGTERM}) {
+        const bool table = sig < 0;
+        sig = table ? -sig : sig;
+        SCOPED_TRACE(std::to_string(sig) + (table ? " during a table's save" : ""));
         Folder f;
         const fs::path name = f.dir / "child1.sld";
         std::ofstream(name) << "old";
@@ -344,7 +347,15 @@ TEST(Replacement, ASignalThatEndsTheProgramLeavesNoTemporary) {
             ::close(p[0]);
             plat::terminal::start();
             plat::Replacement r;
-            if (!r.open(name.string()) || ::write(r.handle(), "new", 3) != 3) _exit(1);
+            plat::Writer w;
+            plat::WholeFile file(w);
+            if (table) {
+                if (!file.create(name.string(), plat::Mode::binary)) _exit(1);
+                w.raw(std::string(96, 'p'));
+                w.flush();
+            } else if (!r.open(name.string()) || ::write(r.handle(), "new", 3) != 3) {
+                _exit(1);
+            }
             if (::write(p[1], "w", 1) != 1) _exit(1);
             for (;;) pause();
         }
