@@ -494,7 +494,8 @@ int main(int argc, char** argv) {
     postf = plat::page_name(found, epsout == 1 ? ".eps" : ".ps");
     plotf = found.base + ".plt";
     if (!found.opened) plat::fail({"\n", " file not found.\n\n", true}, plotf, found.name, found.error);
-    if (!pagefile.create(postf, pagemode)) plat::fail({"\nBOOM! Error creating file ", "\n\n", true}, postf, postf, errno);
+    if (!pagefile.create(postf, pagemode))
+        plat::fail({"\nBOOM! Error creating file ", "\n\n", true}, postf, postf, errno);
     if (in.get() != 1) {
         con.str("\nBOOM! Invalid file header. May not be binary ADI file\n\n");
         plat::quit(failed);

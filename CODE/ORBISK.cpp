@@ -612,7 +612,8 @@ int main(int argc, char** argv) {
     if (landscape == 1) con.str("\nRotating plots to landscape orientation. ");
 
     if (!found.opened) plat::fail({"\nError opening slide file ", " .\n", true}, slidef, found.name, found.error);
-    if (!pagefile.create(outname, pagemode)) plat::fail({"\nError opening plot file ", " .\n", true}, postf, outname, errno);
+    if (!pagefile.create(outname, pagemode))
+        plat::fail({"\nError opening plot file ", " .\n", true}, postf, outname, errno);
 
     readheader();
     const scales sc = fitpage(highx, highy, oldformat, aspect, oldaspect, landscape);

@@ -67,10 +67,10 @@ Got real(Reader& in, float& v) {
     if (!skipspace(in)) return Got::end;
     // The number as 0.DIGITS times ten to the power point.
     std::string digits;
-    bool beyond = false;    // a digit other than 0 past those kept
-    long long point = 0;    // the power of ten
-    bool any = false;       // a digit was read
-    bool taken = false;     // something was taken
+    bool beyond = false;  // a digit other than 0 past those kept
+    long long point = 0;  // the power of ten
+    bool any = false;     // a digit was read
+    bool taken = false;   // something was taken
     bool negative = false;
     auto take = [&] {
         in.get();

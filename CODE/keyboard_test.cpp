@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,7 +94,7 @@ TEST(Keyboard, ReadsAsTheFormattedReadsDo) {
         {"5.", Got::number, 5.0F, ""},
         {"-1.25e2x", Got::number, -125.0F, "x"},
         {"1E-2", Got::number, 0.01F, ""},
-        {"3e", Got::number, 3.0F, ""},    // a mark without digits is taken
+        {"3e", Got::number, 3.0F, ""},     // a mark without digits is taken
         {"3e+x", Got::number, 3.0F, "x"},  // and so is its sign
         {"000000.000100", Got::number, 0.0001F, ""},
         {"1e-60", Got::number, 0.0F, ""},  // too small: 0
@@ -143,10 +145,10 @@ TEST(Keyboard, ARealOfAnyLengthRoundsAsTheLibraryDoes) {
         std::snprintf(exact, sizeof exact, "%.1100f", mid);
         std::string s = exact;
         s.erase(s.find_last_not_of('0') + 1);
-        texts.push_back(s);                                   // on it: to the even one
-        texts.push_back(s + std::string(300, '0') + "1");    // a hair above, past the digits kept
+        texts.push_back(s);                                // on it: to the even one
+        texts.push_back(s + std::string(300, '0') + "1");  // a hair above, past the digits kept
         texts.push_back(s.substr(0, s.size() - 1) + std::string(1, static_cast<char>(s.back() - 1)) +
-                        std::string(250, '9'));              // a hair below
+                        std::string(250, '9'));  // a hair below
         texts.push_back(std::string(500, '0') + s + std::string(500, '0'));
     };
     for (int i = 0; i < 300; ++i) {
@@ -156,8 +158,8 @@ TEST(Keyboard, ARealOfAnyLengthRoundsAsTheLibraryDoes) {
         if (!std::isfinite(f) || std::fabs(f) > 1e30F) continue;
         halfway(std::fabs(f));
     }
-    for (float f : {0.1F, 1.0F, 2.5F, 16777216.0F, std::numeric_limits<float>::denorm_min(),
-                    std::numeric_limits<float>::min()})
+    for (float f :
+         {0.1F, 1.0F, 2.5F, 16777216.0F, std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::min()})
         halfway(f);
     for (const std::string& text : texts) {
         SCOPED_TRACE(text.substr(0, 60));
@@ -165,7 +167,7 @@ TEST(Keyboard, ARealOfAnyLengthRoundsAsTheLibraryDoes) {
         float v = -1;
         ASSERT_EQ(plat::keyboard::real(t.in, v), Got::number);
         const float want = std::strtof(text.c_str(), nullptr);
-        EXPECT_EQ(std::memcmp(&v, &want, sizeof v), 0) << v << " against " << want;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(v), std::bit_cast<std::uint32_t>(want)) << v << " against " << want;
     }
 }
 

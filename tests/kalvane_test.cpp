@@ -545,8 +545,8 @@ TEST(PenTable, ReplacedAsAPageIs) {
     const std::string edited = plot::pencfg({0.1f, 2.5f, 9, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0});
     auto rows = standard_rows;
     rows[2].second = "9.000";
-    const std::string dialogue = banner + table(standard_rows) + pick + newwidth + table(rows) + pick + table(rows) +
-                                 keep + "y" + saved;
+    const std::string dialogue =
+        banner + table(standard_rows) + pick + newwidth + table(rows) + pick + table(rows) + keep + "y" + saved;
     for (unsigned mode : {0640u, 0444u}) {
         if (mode == 0444u && geteuid() != 0) {
             continue;  // for a user, a read-only table is refused
@@ -618,15 +618,16 @@ TEST(PenDialogue, ALongNumberTakesNoMoreMemory) {
         std::fclose(f);
         harness::Options o;
         o.input_file = name;
-        const harness::Result r = harness::run(KALVANE_BIN, {"-R"}, {{"pen.cfg", pens}}, "", o);
+        harness::Result r = harness::run(KALVANE_BIN, {"-R"}, {{"pen.cfg", pens}}, "", o);
         std::remove(name.c_str());
         return r;
     };
     const harness::Result short_one = width(0), long_one = width(16);
     EXPECT_EQ(long_one.status, 0);
     EXPECT_EQ(long_one.out, short_one.out);
-    EXPECT_EQ(long_one.files,
-              (harness::Files{{"pen.cfg", plot::pencfg({0.1f, 2.5f, 2.5f, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0})}}));
+    EXPECT_EQ(
+        long_one.files,
+        (harness::Files{{"pen.cfg", plot::pencfg({0.1f, 2.5f, 2.5f, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0})}}));
     EXPECT_LT(long_one.peak_kb - short_one.peak_kb, 8 * 1024) << "of 32 MB of digits";
 }
 
