@@ -171,7 +171,7 @@ TEST(Passes, ACtrlZEndsAFileOfSeveralBuffers) {
         auto r = fenwix(before + "\x1A" + rest);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out, banner + working + created("plan.eps"));
-        EXPECT_TRUE(r.files["plan.eps"] == crlf(header(B) + before.substr(V.size() + B.size())));
+        EXPECT_EQ(harness::difference(r.files["plan.eps"], crlf(header(B) + before.substr(V.size() + B.size()))), "");
         EXPECT_EQ(r.files.size(), 2u);
     }
 }

@@ -308,7 +308,7 @@ TEST(Header, InvalidOrShortHeaderIsRefused) {
 // Each of the identification's 13 bytes is compared: a slide with any one
 // of them changed is refused.
 TEST(Header, EveryIdentificationByteCounts) {
-    const std::string mark("AutoCAD Slide\r\n\x1a", 17);
+    const std::string mark(Header{}.id, 17);  // its 16 characters and their NUL
     for (std::size_t at = 0; at < 13; ++at) {
         for (const unsigned char flip : {0x01, 0x20, 0x80}) {
             std::string id = mark;
@@ -653,10 +653,13 @@ TEST(Records, CountGoesPast65535) {
         if (fresh) body += "s\n" + point(k) + " m\n";
     }
     s.end();
-    const harness::Result r = convert(s);
-    expect_page(r, s, {}, console({}, progress(n + 1)), page({}, body), 0);
-    EXPECT_NE(r.out.find("\rProcessing vector 65504\rProcessing vector 65536\rProcessing vector 65568\r"),
-              std::string::npos);
+    harness::Result r = convert(s);
+    // Console and page are compared whole, and told by where they differ.
+    EXPECT_EQ(harness::difference(r.out, console({}, progress(n + 1))), "");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(harness::difference(r.files["plan.ps"], page({}, body)), "");
+    EXPECT_EQ(r.files.size(), 2u);
 }
 
 TEST(Records, SlideEndingBeforeItsEndRecord) {
