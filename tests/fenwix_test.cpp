@@ -156,6 +156,26 @@ TEST(Passes, LongLinesAndBufferBoundaries) {
     }
 }
 
+// A Ctrl-Z ends the input for good, also when the file goes on for buffers
+// after the one it is in: nothing after it is copied, and no box after it
+// counts.
+TEST(Passes, ACtrlZEndsAFileOfSeveralBuffers) {
+    constexpr std::size_t window = std::size_t{1} << 18;
+    std::string lines;
+    while (lines.size() < 3 * window) lines += "123 456 l\n";
+    const std::string later = "%%BoundingBox: 9 9 9 9\n";
+    for (const std::size_t at : {std::size_t{98}, window - 1, window}) {
+        SCOPED_TRACE(at);
+        const std::string before = (V + B + lines).substr(0, at);
+        const std::string rest = lines.substr(0, window / 2) + later + V + lines + later;
+        auto r = fenwix(before + "\x1A" + rest);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, banner + working + created("plan.eps"));
+        EXPECT_EQ(harness::difference(r.files["plan.eps"], crlf(header(B) + before.substr(V.size() + B.size()))), "");
+        EXPECT_EQ(r.files.size(), 2u);
+    }
+}
+
 // ------------------------------------------------------------ command line
 
 TEST(CommandLine, NamesAreTakenAsTyped) {

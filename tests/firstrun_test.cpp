@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -596,6 +597,61 @@ TEST(StandardDescriptors, ClosedOnesTakeNoFile) {
             EXPECT_EQ(r.status, 0);
             EXPECT_EQ(r.files, usual.files);
         }
+    }
+}
+
+// ------------------------------------------------------------ the pen dialogue
+
+const std::string pick = "\nEnter the pen number you wish to modify <0 to exit>: ";
+const std::string newwidth = "\nEnter the new width value: ";
+const std::string keep = "\nKeep configuration changes ? <Y>: ";
+const std::string saved = "\nPen information written to disk file PEN.CFG\nConfiguration complete. \n\n";
+
+// The table `pens` as the dialogue shows it, with the widths given changed.
+std::string pens_shown(const std::map<int, std::string>& changed = {}) {
+    std::vector<std::pair<int, std::string>> rows;
+    for (int i = 1; i <= 16; ++i) rows.emplace_back(i, changed.count(i) ? changed.at(i) : std::to_string(i) + ".000");
+    return texts::kalvane::pen_table(rows);
+}
+
+TEST(PenDialogue, TheFirstAndTheLastPenAreEdited) {
+    // Pens 16 and 1 take new widths; 17 and -1 lie past the table's ends and
+    // change nothing; 0 ends the edits, and Enter keeps them.
+    auto r = harness::run(KALVANE_BIN, {"-R"}, {{"pen.cfg", pens}}, "16\n0.7\n1\n0.3\n17\n-1\n0\n\n");
+    const std::string last = pens_shown({{16, "0.700"}}), both = pens_shown({{1, "0.300"}, {16, "0.700"}});
+    EXPECT_EQ(r.out, kbanner + pens_shown() + pick + newwidth + last + pick + newwidth + both + pick + both + pick +
+                         both + pick + both + keep + "\n" + saved);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.files,
+              (Files{{"pen.cfg", plot::pencfg({0.3f, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0.7f})}}));
+}
+
+TEST(PenDialogue, EveryKindOfWhiteSpaceSeparatesTheAnswers) {
+    // Tab, vertical tab, form feed and carriage return separate numbers as
+    // blanks and line feeds do, alone and several in a row, also around a
+    // word that is no number and is passed over.
+    const std::string edited = pens_shown({{1, "0.300"}, {16, "0.700"}});
+    for (const std::string sep : {"\t", "\v", "\f", "\r", "\t\t", " \t\v\f\r\n", "\r\n\t "}) {
+        SCOPED_TRACE(::testing::PrintToString(sep));
+        const std::string input = sep + "x" + sep + "16" + sep + "0.7" + sep + "1" + sep + "0.3" + sep + "0\n\n";
+        auto r = harness::run(KALVANE_BIN, {"-R"}, {{"pen.cfg", pens}}, input);
+        EXPECT_EQ(r.out, kbanner + pens_shown() + pick + pick + newwidth + pens_shown({{16, "0.700"}}) + pick +
+                             newwidth + edited + pick + edited + keep + "\n" + saved);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.files,
+                  (Files{{"pen.cfg", plot::pencfg({0.3f, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0.7f})}}));
+
+        // The first run's sixteen widths, in one line.
+        std::string widths;
+        for (int i = 1; i <= 16; ++i) widths += (i > 1 ? sep : "") + std::to_string(i);
+        auto f = harness::run(KALVANE_BIN, {}, {}, widths + "\n\n");
+        std::string prompts;
+        for (int i = 1; i <= 16; ++i) prompts += "\nEnter width for Pen Number " + std::to_string(i) + ": ";
+        EXPECT_EQ(f.out, kbanner + "\nConfiguration file PEN.CFG not found\nConfigure pens:" + prompts +
+                             "\nCurrent pen settings are: " + pens_shown() + keep + "\n" + saved);
+        EXPECT_EQ(f.status, 0);
+        EXPECT_EQ(f.files, (Files{{"pen.cfg", pens}}));
     }
 }
 

@@ -13,6 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -443,6 +444,17 @@ std::string crlf(const std::string& text) {
         s.push_back(c);
     }
     return s;
+}
+
+std::string difference(const std::string& got, const std::string& want) {
+    if (got == want) return "";
+    const auto at =
+        static_cast<std::size_t>(std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first - got.begin());
+    const std::size_t from = at < 40 ? 0 : at - 40;
+    auto around = [from](const std::string& s) { return testing::PrintToString(s.substr(from, 80)); };
+    return "the " + std::to_string(got.size()) + " bytes differ from the " + std::to_string(want.size()) +
+           " wanted at byte " + std::to_string(at) + ": from byte " + std::to_string(from) + ", " + around(got) +
+           " where " + around(want) + " is wanted";
 }
 
 }  // namespace harness

@@ -84,4 +84,9 @@ std::string gs_bbox(const std::string& page, const std::vector<std::string>& ext
 // Text with every "\n" turned into CR LF.
 std::string crlf(const std::string& text);
 
+// Empty when got and want are the same bytes; else where they first differ,
+// with a little of each around it: for outputs too large to be shown whole
+// when they differ.
+std::string difference(const std::string& got, const std::string& want);
+
 }  // namespace harness

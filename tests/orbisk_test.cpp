@@ -305,6 +305,21 @@ TEST(Header, InvalidOrShortHeaderIsRefused) {
     }
 }
 
+// Each of the identification's 13 bytes is compared: a slide with any one
+// of them changed is refused.
+TEST(Header, EveryIdentificationByteCounts) {
+    const std::string mark(Header{}.id, 17);  // its 16 characters and their NUL
+    for (std::size_t at = 0; at < 13; ++at) {
+        for (const unsigned char flip : {0x01, 0x20, 0x80}) {
+            std::string id = mark;
+            id[at] = static_cast<char>(id[at] ^ flip);
+            SCOPED_TRACE(::testing::PrintToString(id));
+            const std::string sld = Slide({.id = id.c_str()}).vector(1, 2, 3, 4).end();
+            expect_page(convert(sld), sld, {}, banner + names("plan", {}) + invalid, std::nullopt, 1);
+        }
+    }
+}
+
 // A slide library is no slide, though it begins like one.
 TEST(Header, ASlideLibraryIsRefused) {
     const std::string told =
@@ -618,6 +633,33 @@ TEST(Records, CountGoesPast32767) {
     std::string breaks;
     for (int k = 150; k <= n; k += 150) breaks += "s\n0 0 m\n";
     expect_drawings({{"40000 records", s, {}, progress(n), breaks}});
+}
+
+// Past 65,536 records the count goes on: the progress line and the path
+// breaks stay where the record's number puts them.
+TEST(Records, CountGoesPast65535) {
+    const int n = 65600;  // vectors, then the end record
+    auto point = [](int k) { return std::to_string(k % 1000) + " " + std::to_string(k / 1000); };
+    Slide s;
+    std::string body;
+    bool fresh = true;
+    for (int k = 1; k <= n; ++k) {
+        // A chain from point k to point k + 1.
+        s.vector(static_cast<std::uint16_t>(k % 1000), static_cast<std::uint16_t>(k / 1000),
+                 static_cast<std::uint16_t>((k + 1) % 1000), static_cast<std::uint16_t>((k + 1) / 1000));
+        if (fresh) body += point(k) + " m\n";
+        body += point(k + 1) + " l\n";
+        fresh = k % 150 == 0;
+        if (fresh) body += "s\n" + point(k) + " m\n";
+    }
+    s.end();
+    harness::Result r = convert(s);
+    // Console and page are compared whole, and told by where they differ.
+    EXPECT_EQ(harness::difference(r.out, console({}, progress(n + 1))), "");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(harness::difference(r.files["plan.ps"], page({}, body)), "");
+    EXPECT_EQ(r.files.size(), 2u);
 }
 
 TEST(Records, SlideEndingBeforeItsEndRecord) {

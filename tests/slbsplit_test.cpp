@@ -188,6 +188,53 @@ TEST(BuiltLibraries, NoneOneAndMany) {
     }
 }
 
+// A member's end record is found in either byte order, wherever it lies
+// against the edge of the library's read buffer: its last bytes at the end
+// of one buffer, one byte in each, or at the start of the next. The member
+// is the only one or has another after it.
+TEST(BuiltLibraries, EndRecordsInEitherOrderAtTheReadBufferEdge) {
+    constexpr std::size_t edge = std::size_t{1} << 18;  // the library's first read
+    // A slide in the order given whose bytes end where `end` is, in a
+    // library whose members start at `offset`: colour records and at most
+    // one common-endpoint vector after its header, before the end record.
+    auto member_to = [](slide::Order order, std::size_t offset, std::size_t end) {
+        Slide s({.order = order});
+        std::size_t body = end - offset - s.bytes().size() - 2;
+        if (body % 2 == 1) {
+            s.common(1, 1);
+            body -= 3;
+        }
+        for (std::size_t k = 0; k < body / 2; ++k) s.colour(7);
+        return s.end().bytes();
+    };
+    for (const slide::Order order : {slide::Order::low_first, slide::Order::high_first}) {
+        const std::string after = Slide({.order = order}).vector(1, 2, 3, 4).end();
+        for (const bool alone : {true, false}) {
+            const std::size_t offset = 32 + 36 * (alone ? 2 : 3);
+            for (const std::size_t end : {std::size_t{200}, edge - 1, edge, edge + 1, edge + 2, edge + 3}) {
+                SCOPED_TRACE((order == slide::Order::low_first ? "low byte first, " : "high byte first, ") +
+                             std::string(alone ? "alone, " : "another after it, ") + "ending at " +
+                             std::to_string(end));
+                const std::string m = member_to(order, offset, end);
+                std::vector<Member> members{{"EDGE", m}};
+                if (!alone) members.push_back({"AFTER", after});
+                const Files files{{"lib.slb", library(members)}};
+
+                std::string out = wrote("EDGE", "edge.sld", m.size());
+                Files written = with(files, {{"edge.sld", m}});
+                std::string listed = row("EDGE", offset, m.size());
+                if (!alone) {
+                    out += wrote("AFTER", "after.sld", after.size());
+                    written["after.sld"] = after;
+                    listed += row("AFTER", end, after.size());
+                }
+                expect_run(split({"lib"}, files), out, "", 0, written);
+                expect_run(split({"-l", "lib"}, files), listed, "", 0, files);
+            }
+        }
+    }
+}
+
 // Thousands of members, listed in the directory in the reverse of the order
 // they lie in: one pass takes them all, in the order they lie in.
 TEST(BuiltLibraries, ThousandsOfMembersInTheOrderTheyLie) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace texts {
 
@@ -16,6 +18,18 @@ inline const std::string usage =
     "\n                                   -E for Encapsulated PostScript output"
     "\n                                   -C for C Size output"
     "\n                                   -? to print this message\n\n";
+
+// The pen table as the pen dialogue shows it: a row for each pen, its number
+// as the table holds it and its width as shown.
+inline std::string pen_table(const std::vector<std::pair<int, std::string>>& rows) {
+    std::string s = "\nPen settings are:    Pen Number     Pen  Width";
+    for (const auto& [n, w] : rows) {
+        const std::string num = std::to_string(n);
+        s += "\n                " + std::string(10 - num.size(), ' ') + num + "        " +
+             std::string(10 - w.size(), ' ') + w;
+    }
+    return s + "\n\n\n";
+}
 }  // namespace kalvane
 
 namespace orbisk {
