@@ -259,7 +259,8 @@ TEST(Workflow, KalvanePageBecomesEpsf) {
         harness::run(KALVANE_BIN, {"plan"},
                      {{"pen.cfg", plot::pencfg({0.5f, 4, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1})}, {"plan.plt", p}});
     const std::string page = k.files["plan.ps"];
-    if (page.rfind(crlf(V), 0) != 0) GTEST_SKIP() << "kalvane wrote no PostScript page";
+    ASSERT_EQ(k.status, 0) << k.out << k.err;
+    ASSERT_TRUE(page.starts_with(crlf(V))) << "kalvane wrote no PostScript page:\n" << k.out << k.err;
 
     // Where kalvane put its box line, and what it is.
     std::size_t at = page.find("\r\n%%BoundingBox:");
