@@ -19,6 +19,14 @@ struct Options {
     std::vector<std::string> readonly;         // names to chmod 0444 (folders 0555) before the run
     std::map<std::string, unsigned> modes;     // files to chmod before the run: name -> permission bits
     bool native = false;                       // a tool of this machine: started without the runner (Wine)
+    // Run as the user nobody where the tests run as root, who may write any
+    // file and into any folder: the run's folder and all it holds then
+    // belong to nobody, so that their modes (readonly, modes) count as
+    // they do for a user in a folder of their own. Where the tests run as
+    // another user, the program runs as that user. For the native
+    // programs only (not through a runner: Wine wants its prefix to be
+    // the user's own).
+    bool as_nobody = false;
 };
 
 struct Result {

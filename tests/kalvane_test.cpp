@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -492,14 +494,15 @@ TEST(PenDialogue, FailedSaveKeepsTheOldTable) {
     EXPECT_TRUE(p.files.empty());
 
     // The folder is read-only: no new file can be made.
-    if (geteuid() != 0) {
-        harness::Options ro;
-        ro.readonly = {"."};
-        auto d = harness::run(KALVANE_BIN, {"-R"}, {{"pen.cfg", pens}}, "0\ny\n", ro);
-        EXPECT_EQ(d.status, 1);
-        EXPECT_EQ(d.out, banner + table(standard_rows) + pick + table(standard_rows) + keep + "y" +
-                             "\nError opening file PEN.CFG." + complete);
-    }
+    harness::Options ro;
+    ro.readonly = {"."};
+    ro.as_nobody = true;
+    auto d = harness::run(KALVANE_BIN, {"-R"}, {{"pen.cfg", pens}}, "0\ny\n", ro);
+    EXPECT_EQ(d.status, 1);
+    EXPECT_EQ(d.out, banner + table(standard_rows) + pick + table(standard_rows) + keep + "y" +
+                         "\nError opening file PEN.CFG." + complete);
+    EXPECT_EQ(d.err, std::string("kalvane: pen.cfg: ") + std::strerror(EACCES) + "\n");
+    EXPECT_EQ(d.files, (harness::Files{{"pen.cfg", pens}}));
 }
 
 TEST(PenDialogue, KeyFromATerminal) {
