@@ -159,6 +159,7 @@ TEST(Passes, LongLinesAndBufferBoundaries) {
 // ------------------------------------------------------------ command line
 
 TEST(CommandLine, NamesAreTakenAsTyped) {
+    if (harness::windows()) GTEST_SKIP() << "on Windows ? makes no file name";
     const std::string plt = V + B + "x\n";
     const std::string eps = crlf(header(B) + "x\n");
     const std::string deep = std::string(100, 'd') + "/" + std::string(200, 'n');
@@ -195,6 +196,7 @@ TEST(CommandLine, NoWordPrintsTheUsage) {
 // ------------------------------------------------------------ failures
 
 TEST(Failures, FilesThatCannotBeOpened) {
+    if (harness::windows()) GTEST_SKIP() << "on Windows names are found whatever their case: plan.plt is PLAN.plt";
     auto missing = harness::run(FENWIX_BIN, {"plan"}, {{"PLAN.plt", V + B}, {"plan", V + B}});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, banner + "\nError opening input file plan.plt");

@@ -102,6 +102,8 @@ void check(const Case& c) {
 // ---------------------------------------------------------------- names
 
 TEST(Names, TypedExtensionsAndUpperCaseFiles) {
+    if (harness::windows())
+        GTEST_SKIP() << "on Windows names are found whatever their case, and the page takes the name as typed";
     const char* const k = KALVANE_BIN;
     const char* const o = ORBISK_BIN;
     const char* const f = FENWIX_BIN;
@@ -322,6 +324,8 @@ TEST(Words, HelpAndVersion) {
 // ------------------------------------------------------------- reasons
 
 TEST(Reasons, OnStandardErrorAfterTheMessage) {
+    if (harness::windows())
+        GTEST_SKIP() << "on Windows names are found whatever their case, and the reasons name the page as typed";
     const char* const k = KALVANE_BIN;
     const char* const o = ORBISK_BIN;
     const char* const f = FENWIX_BIN;
@@ -445,6 +449,9 @@ TEST(Reasons, OnStandardErrorAfterTheMessage) {
 }
 
 TEST(Reasons, PagesWrittenBehindAndThePenTable) {
+    if (harness::windows())
+        GTEST_SKIP() << "on Windows the C library gives other reasons for a file-size limit (Invalid argument, "
+                        "Input/output error)";
     // Pages past the output buffer, written by the thread that writes
     // behind: its reason comes through.
     plot::Plot big;

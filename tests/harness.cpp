@@ -430,6 +430,8 @@ TtyResult run_tty(const std::string& program, const std::vector<std::string>& wo
     return r;
 }
 
+bool windows() { return std::string_view(KALVANE_BIN).ends_with(".exe"); }
+
 bool have_gs() {
     static const bool found = std::system("command -v gs >/dev/null 2>&1") == 0;
     return found;

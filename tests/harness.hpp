@@ -38,6 +38,12 @@ struct Result {
     std::map<std::string, unsigned> modes;  // their permission bits
 };
 
+// Whether the programs run are the Windows ones (under Wine). A test of
+// what Windows does otherwise (letter case in names, links, permission
+// bits, a pseudo-terminal, the C library's reasons) skips itself then:
+//     if (harness::windows()) GTEST_SKIP() << "on Windows ...";
+bool windows();
+
 // Runs program with words in a fresh folder; standard input is the text
 // given (a pipe, closed after it). Fails the current test on a sanitizer
 // report or a hang.

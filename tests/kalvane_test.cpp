@@ -464,6 +464,9 @@ TEST(PenDialogue, ShortAndLongTables) {
 }
 
 TEST(PenDialogue, FailedSaveKeepsTheOldTable) {
+    if (harness::windows())
+        GTEST_SKIP() << "on Windows a link at the pen table's name is replaced, not followed, and a folder keeps no "
+                        "permission bits";
     // The disk is full: the temporary copy cannot be written.
     harness::Options o;
     o.fsize_limit = 50;
@@ -506,6 +509,8 @@ TEST(PenDialogue, FailedSaveKeepsTheOldTable) {
 }
 
 TEST(PenDialogue, KeyFromATerminal) {
+    if (harness::windows())
+        GTEST_SKIP() << "on Windows the pseudo-terminal is Wine's console, which reads the keys its own way";
     // On a terminal the answer is one key, without Enter; the terminal's modes
     // are put back afterwards.
     auto r =
