@@ -23,9 +23,14 @@ struct Options {
     // file and into any folder: the run's folder and all it holds then
     // belong to nobody, so that their modes (readonly, modes) count as
     // they do for a user in a folder of their own. Where the tests run as
-    // another user, the program runs as that user. For the native
-    // programs only (not through a runner: Wine wants its prefix to be
-    // the user's own).
+    // another user, the program runs as that user. The program starts in
+    // its folder, so nobody needs no way down to it or to the program (a
+    // build folder may have none): give it names inside the folder. For
+    // run() and the native programs only (not through a runner: Wine wants
+    // its prefix to be the user's own), e.g.
+    //     harness::Options o;
+    //     o.as_nobody = true;
+    //     o.readonly = {".", "plan.ps"};  // no new file, and a page nobody may write
     bool as_nobody = false;
 };
 
