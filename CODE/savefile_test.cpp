@@ -1,16 +1,18 @@
 #include "savefile.hpp"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -47,6 +49,58 @@ struct Folder {
         return n;
     }
 };
+
+// Root writes into any folder and any file. Where the suite runs as root,
+// a test that needs an ordinary user begins with
+//
+//     if (ran_as_nobody()) return;
+//
+// which runs the test again as the user nobody, in a fresh process of this
+// test program, and fails it here when it does not pass there. Anywhere
+// else it returns false and the test goes on as the user it runs as. The
+// test's folders are then made by nobody, under /tmp.
+bool ran_as_nobody() {
+    if (geteuid() != 0) return false;
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    uid_t uid = 65534;
+    gid_t gid = 65534;
+    if (const passwd* pw = getpwnam("nobody")) {
+        uid = pw->pw_uid;
+        gid = pw->pw_gid;
+    }
+    // Everything the child needs is made here: between fork and exec it
+    // only drops to nobody and starts this program again, which is safe
+    // in a process with threads.
+    const int self = ::open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(self, 0) << std::strerror(errno);
+    int p[2] = {-1, -1};
+    EXPECT_EQ(pipe2(p, O_CLOEXEC), 0) << std::strerror(errno);
+    if (self < 0 || p[0] < 0) return true;
+    std::string program = "savefile_test", filter = "--gtest_filter=" + name, colour = "--gtest_color=no";
+    char* argv[] = {program.data(), filter.data(), colour.data(), nullptr};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(p[1], 1);
+        dup2(p[1], 2);
+        if (chdir("/") != 0 || setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(126);
+        fexecve(self, argv, environ);
+        _exit(127);
+    }
+    ::close(p[1]);
+    ::close(self);
+    std::string said;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(p[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+    ::close(p[0]);
+    int status = -1;
+    EXPECT_GE(pid, 0) << std::strerror(errno);
+    if (pid > 0) waitpid(pid, &status, 0);
+    const bool passed =
+        WIFEXITED(status) && WEXITSTATUS(status) == 0 && said.find("[       OK ] " + name) != std::string::npos;
+    EXPECT_TRUE(passed) << "as nobody (wait status " << status << "):\n" << said;
+    return true;
+}
 
 // Saves the bytes as a program saves its pen table; true when saved.
 bool save(const fs::path& name, const std::string& bytes) {
@@ -244,35 +298,8 @@ TEST(Replacement, FifosAndDescriptorsAreWrittenDirectly) {
     EXPECT_EQ(f.names(), (std::set<std::string>{"log", "pipe", "stdout"}));
 }
 
-// Runs the check as a user other than root, where the test runs as root
-// (who writes into any folder): an empty text when it passed.
-void as_other_user(const std::function<std::string()>& check) {
-    if (geteuid() != 0) {
-        EXPECT_EQ(check(), "");
-        return;
-    }
-    int p[2];
-    ASSERT_EQ(pipe(p), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::close(p[0]);
-        std::string problem = setgid(65534) == 0 && setuid(65534) == 0 ? check() : "no other user";
-        if (problem.empty()) problem = "ok";
-        if (::write(p[1], problem.data(), problem.size()) < 0) _exit(2);
-        _exit(0);
-    }
-    ::close(p[1]);
-    std::string said;
-    char buf[256];
-    for (ssize_t n; (n = ::read(p[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
-    ::close(p[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_EQ(said, "ok");
-}
-
 TEST(Replacement, AFolderThatTakesNoFileHasItsFileWrittenDirectly) {
+    if (ran_as_nobody()) return;
     Folder f;
     const fs::path name = f.dir / "child1.sld", locked = f.dir / "locked.sld";
     std::ofstream(name) << "old";
@@ -280,23 +307,23 @@ TEST(Replacement, AFolderThatTakesNoFileHasItsFileWrittenDirectly) {
     fs::permissions(name, static_cast<fs::perms>(0666));
     fs::permissions(locked, static_cast<fs::perms>(0444));
     fs::permissions(f.dir, static_cast<fs::perms>(0555));
-    as_other_user([&] {
-        plat::Replacement r;
-        if (!r.open(name.string(), plat::Replacement::Links::replace)) return std::string("not opened");
-        if (!r.direct()) return std::string("not written directly");
-        if (!write_through(r, "new") || !r.commit()) return std::string("not written");
-        if (contents(name) != "new") return "holds " + contents(name);
-        if (r.open((f.dir / "new.sld").string())) return std::string("a new file made");
-        if (r.open(locked.string())) return std::string("a read-only file opened");
-        return std::string();
-    });
+    plat::Replacement r;
+    const bool opened = r.open(name.string(), plat::Replacement::Links::replace);
+    EXPECT_TRUE(opened) << std::strerror(errno);
+    if (opened) {
+        EXPECT_TRUE(r.direct());
+        EXPECT_TRUE(write_through(r, "new") && r.commit());
+    }
+    EXPECT_EQ(contents(name), "new");
+    EXPECT_FALSE(r.open((f.dir / "new.sld").string())) << "a new file made";
+    EXPECT_FALSE(r.open(locked.string())) << "a read-only file opened";
     fs::permissions(f.dir, fs::perms::owner_all);
     EXPECT_EQ(f.names(), (std::set<std::string>{"child1.sld", "locked.sld"}));
     EXPECT_EQ(contents(locked), "old");
 }
 
 TEST(Replacement, AFileThatMayNotBeWrittenIsNotReplaced) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes any file";
+    if (ran_as_nobody()) return;
     Folder f;
     const fs::path name = f.dir / "plan.ps";
     std::ofstream(name) << "kept read-only";

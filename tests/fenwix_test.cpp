@@ -179,6 +179,7 @@ TEST(Passes, ACtrlZEndsAFileOfSeveralBuffers) {
 // ------------------------------------------------------------ command line
 
 TEST(CommandLine, NamesAreTakenAsTyped) {
+    if (harness::windows()) GTEST_SKIP() << "on Windows ? makes no file name";
     const std::string plt = V + B + "x\n";
     const std::string eps = crlf(header(B) + "x\n");
     const std::string deep = std::string(100, 'd') + "/" + std::string(200, 'n');
@@ -215,6 +216,7 @@ TEST(CommandLine, NoWordPrintsTheUsage) {
 // ------------------------------------------------------------ failures
 
 TEST(Failures, FilesThatCannotBeOpened) {
+    if (harness::windows()) GTEST_SKIP() << "on Windows names are found whatever their case: plan.plt is PLAN.plt";
     auto missing = harness::run(FENWIX_BIN, {"plan"}, {{"PLAN.plt", V + B}, {"plan", V + B}});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, banner + "\nError opening input file plan.plt");
@@ -279,7 +281,8 @@ TEST(Workflow, KalvanePageBecomesEpsf) {
         harness::run(KALVANE_BIN, {"plan"},
                      {{"pen.cfg", plot::pencfg({0.5f, 4, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1})}, {"plan.plt", p}});
     const std::string page = k.files["plan.ps"];
-    if (page.rfind(crlf(V), 0) != 0) GTEST_SKIP() << "kalvane wrote no PostScript page";
+    ASSERT_EQ(k.status, 0) << k.out << k.err;
+    ASSERT_TRUE(page.starts_with(crlf(V))) << "kalvane wrote no PostScript page:\n" << k.out << k.err;
 
     // Where kalvane put its box line, and what it is.
     std::size_t at = page.find("\r\n%%BoundingBox:");

@@ -103,6 +103,8 @@ void check(const Case& c) {
 // ---------------------------------------------------------------- names
 
 TEST(Names, TypedExtensionsAndUpperCaseFiles) {
+    if (harness::windows())
+        GTEST_SKIP() << "on Windows names are found whatever their case, and the page takes the name as typed";
     const char* const k = KALVANE_BIN;
     const char* const o = ORBISK_BIN;
     const char* const f = FENWIX_BIN;
@@ -323,6 +325,8 @@ TEST(Words, HelpAndVersion) {
 // ------------------------------------------------------------- reasons
 
 TEST(Reasons, OnStandardErrorAfterTheMessage) {
+    if (harness::windows())
+        GTEST_SKIP() << "on Windows names are found whatever their case, and the reasons name the page as typed";
     const char* const k = KALVANE_BIN;
     const char* const o = ORBISK_BIN;
     const char* const f = FENWIX_BIN;
@@ -509,6 +513,9 @@ TEST(Reasons, OnStandardErrorAfterTheMessage) {
 }
 
 TEST(Reasons, PagesWrittenBehindAndThePenTable) {
+    if (harness::windows())
+        GTEST_SKIP() << "on Windows the C library gives other reasons for a file-size limit (Invalid argument, "
+                        "Input/output error)";
     // Pages past the output buffer, written by the thread that writes
     // behind: its reason comes through.
     plot::Plot big;
@@ -560,6 +567,7 @@ TEST(Reasons, PagesWrittenBehindAndThePenTable) {
 // inputs are long enough for progress lines on the way), and the run ends
 // as one with its console does.
 TEST(StandardDescriptors, ClosedOnesTakeNoFile) {
+    if (harness::windows()) GTEST_SKIP() << "on Windows a program's closed descriptors are not the system's";
     plot::Plot long_plot;
     slide::Slide long_slide;
     for (std::uint16_t i = 0; i < 1000; ++i) {

@@ -2,9 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -130,6 +132,35 @@ void remove_tree(const std::string& path) {
     }
 }
 
+// The user nobody, whom a run as_nobody runs as.
+struct User {
+    uid_t uid = 65534;
+    gid_t gid = 65534;
+};
+User nobody() {
+    User u;
+    if (const passwd* pw = getpwnam("nobody")) {
+        u.uid = pw->pw_uid;
+        u.gid = pw->pw_gid;
+    }
+    return u;
+}
+
+// Gives a file, or a folder and all it holds, to the user (links
+// themselves, not what they lead to).
+void give(const std::string& path, User u) {
+    must(lchown(path.c_str(), u.uid, u.gid) == 0, "chown " + path);
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+    DIR* d = opendir(path.c_str());
+    if (!d) return;
+    while (dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n != "." && n != "..") give(path + "/" + n, u);
+    }
+    closedir(d);
+}
+
 // The programs are started through a runner where the build names one (the
 // Windows programs through Wine, say).
 #ifndef PROGRAM_RUNNER
@@ -200,6 +231,8 @@ void drain(int fd, bool& open, std::string& to, int wait_ms = 0) {
 
 Result run(const std::string& program, const std::vector<std::string>& words, const Files& files,
            const std::string& input, const Options& options) {
+    if (options.as_nobody && !options.native && !runner().empty())
+        throw std::runtime_error("as_nobody runs the native programs only");
     std::string dir = make_dir();
     prepare(dir, files, options);
 
@@ -207,6 +240,16 @@ Result run(const std::string& program, const std::vector<std::string>& words, co
     must(pipe(in) == 0 && pipe(out) == 0 && pipe(err) == 0, "pipe");
     std::vector<std::string> store;
     auto argv = argv_of(program, words, store, options.native);
+    // As nobody: the folder is given away, and the program opened here, so
+    // that nobody needs no way down to it (a build folder may have none).
+    const bool drop = options.as_nobody && geteuid() == 0;
+    const User user = drop ? nobody() : User{};
+    int exe = -1;
+    if (drop) {
+        give(dir, user);
+        exe = open(argv[0], O_RDONLY | O_CLOEXEC);
+        must(exe >= 0, "open " + program);
+    }
 
     pid_t pid = fork();
     must(pid >= 0, "fork");
@@ -230,9 +273,19 @@ Result run(const std::string& program, const std::vector<std::string>& words, co
             rlimit r{static_cast<rlim_t>(options.fsize_limit), static_cast<rlim_t>(options.fsize_limit)};
             setrlimit(RLIMIT_FSIZE, &r);
         }
+        if (drop) {
+            if (setgroups(0, nullptr) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0) {
+                static const char said[] = "harness: cannot become nobody\n";
+                const ssize_t told = write(2, said, sizeof said - 1);
+                _exit(told < 0 ? 125 : 126);
+            }
+            fexecve(exe, argv.data(), environ);
+            _exit(127);
+        }
         execvp(argv[0], argv.data());
         _exit(127);
     }
+    if (exe >= 0) close(exe);
     close(in[0]);
     close(out[1]);
     close(err[1]);
@@ -393,6 +446,8 @@ TtyResult run_tty(const std::string& program, const std::vector<std::string>& wo
     check_clean(program, r.status, r.out, r.timed_out);
     return r;
 }
+
+bool windows() { return std::string_view(KALVANE_BIN).ends_with(".exe"); }
 
 bool have_gs() {
     static const bool found = std::system("command -v gs >/dev/null 2>&1") == 0;

@@ -27,6 +27,19 @@ struct Options {
     // for an input too large to hold, which would count in the peak memory
     // of the run (a run starts as a copy of the test).
     std::string input_file;
+    // Run as the user nobody where the tests run as root, who may write any
+    // file and into any folder: the run's folder and all it holds then
+    // belong to nobody, so that their modes (readonly, modes) count as
+    // they do for a user in a folder of their own. Where the tests run as
+    // another user, the program runs as that user. The program starts in
+    // its folder, so nobody needs no way down to it or to the program (a
+    // build folder may have none): give it names inside the folder. For
+    // run() and the native programs only (not through a runner: Wine wants
+    // its prefix to be the user's own), e.g.
+    //     harness::Options o;
+    //     o.as_nobody = true;
+    //     o.readonly = {".", "plan.ps"};  // no new file, and a page nobody may write
+    bool as_nobody = false;
 };
 
 // Whether runs can have devices made in their folders.
@@ -42,6 +55,12 @@ struct Result {
     std::vector<std::string> devices;       // the character devices left in the folder
     long long peak_kb = 0;                  // the program's peak resident memory, in KiB
 };
+
+// Whether the programs run are the Windows ones (under Wine). A test of
+// what Windows does otherwise (letter case in names, links, permission
+// bits, a pseudo-terminal, the C library's reasons) skips itself then:
+//     if (harness::windows()) GTEST_SKIP() << "on Windows ...";
+bool windows();
 
 // Runs program with words in a fresh folder; standard input is the text
 // given (a pipe, closed after it). Fails the current test on a sanitizer

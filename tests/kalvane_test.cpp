@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -466,6 +468,9 @@ TEST(PenDialogue, ShortAndLongTables) {
 }
 
 TEST(PenDialogue, FailedSaveKeepsTheOldTable) {
+    if (harness::windows())
+        GTEST_SKIP() << "on Windows a link at the pen table's name is replaced, not followed, and a folder keeps no "
+                        "permission bits";
     // The disk is full: the temporary copy cannot be written.
     harness::Options o;
     o.fsize_limit = 50;
@@ -498,17 +503,34 @@ TEST(PenDialogue, FailedSaveKeepsTheOldTable) {
 
     // The folder is read-only: no new file can be made, and the table is
     // written in place, as a page is.
-    if (geteuid() != 0) {
-        harness::Options ro;
-        ro.readonly = {"."};
-        auto d = harness::run(KALVANE_BIN, {"-R"}, {{"pen.cfg", pens}}, "0\ny\n", ro);
-        EXPECT_EQ(d.status, 0);
-        EXPECT_EQ(d.out, banner + table(standard_rows) + pick + table(standard_rows) + keep + "y" +
-                             "\nPen information written to disk file PEN.CFG" + complete);
-    }
+    harness::Options ro;
+    ro.readonly = {"."};
+    ro.as_nobody = true;
+    auto d = harness::run(KALVANE_BIN, {"-R"}, {{"pen.cfg", pens}}, "0\ny\n", ro);
+    EXPECT_EQ(d.status, 0);
+    EXPECT_EQ(d.out, banner + table(standard_rows) + pick + table(standard_rows) + keep + "y" +
+                         "\nPen information written to disk file PEN.CFG" + complete);
+    EXPECT_EQ(d.err, "");
+    EXPECT_EQ(d.files, (harness::Files{{"pen.cfg", pens}}));
+
+    // A table its user may not write is not replaced, as a page is not.
+    harness::Options kept;
+    kept.readonly = {"pen.cfg"};
+    kept.as_nobody = true;
+    auto k = harness::run(KALVANE_BIN, {"-R"}, {{"pen.cfg", pens}}, "1 9\n0\ny\n", kept);
+    auto rows9 = standard_rows;
+    rows9[0].second = "9.000";
+    EXPECT_EQ(k.status, 1);
+    EXPECT_EQ(k.out, banner + table(standard_rows) + pick + newwidth + table(rows9) + pick + table(rows9) + keep + "y" +
+                         "\nError opening file PEN.CFG." + complete);
+    EXPECT_EQ(k.err, std::string("kalvane: pen.cfg: ") + std::strerror(EACCES) + "\n");
+    EXPECT_EQ(k.files, (harness::Files{{"pen.cfg", pens}}));
+    EXPECT_EQ(k.modes["pen.cfg"], 0444u);
 }
 
 TEST(PenDialogue, KeyFromATerminal) {
+    if (harness::windows())
+        GTEST_SKIP() << "on Windows the pseudo-terminal is Wine's console, which reads the keys its own way";
     // On a terminal the answer is one key, without Enter; the terminal's modes
     // are put back afterwards.
     auto r =
@@ -541,6 +563,7 @@ TEST(PenDialogue, KeyFromATerminal) {
 // table kept read-only (which root may write), and a device it leads to is
 // written as it is, never replaced by a file.
 TEST(PenTable, ReplacedAsAPageIs) {
+    if (harness::windows()) GTEST_SKIP() << "on Windows a file has no permission bits, and no device is made";
     const std::string edit = "3 9\n0\ny\n";
     const std::string edited = plot::pencfg({0.1f, 2.5f, 9, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0});
     auto rows = standard_rows;

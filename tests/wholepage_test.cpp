@@ -331,6 +331,50 @@ TEST_F(Whole, DevicesAreWrittenAsTheyAreAndLinksLeadToThePage) {
     }
 }
 
+// ------------------------------------------------------ permission bits
+
+// As a user, not root: a page its user may not write is refused, as opening
+// it would be, and kept; in a folder that takes no new file, a page that may
+// be written is written as it is, and none is made where there was none.
+TEST_F(Whole, APageItsUserMayNotWriteIsRefused) {
+    struct Layout {
+        const char* what;
+        unsigned mode;  // the earlier page's permission bits; 0: there is none
+        bool folder_readonly;
+        bool written;
+    };
+    const Layout layouts[] = {
+        {"a read-only page", 0444, false, false},
+        {"a read-only page in a read-only folder", 0444, true, false},
+        {"no page, in a read-only folder", 0, true, false},
+        {"a page that may be written, in a read-only folder", kept, true, true},
+    };
+    for (const Program& p : programs()) {
+        for (const Layout& l : layouts) {
+            SCOPED_TRACE(std::string(p.name) + ": " + l.what);
+            const Files inputs = with(p.others, {{p.input, p.small}});
+            Files disk = inputs;
+            harness::Options o;
+            o.as_nobody = true;
+            if (l.folder_readonly) o.readonly = {"."};
+            if (l.mode != 0) {
+                disk[p.page] = earlier;
+                o.modes[p.page] = l.mode;
+            }
+            const harness::Result r = harness::run(p.bin, {"plan"}, disk, "", o);
+            EXPECT_EQ(r.out, l.written ? p.converts : p.uncreatable);
+            EXPECT_EQ(r.err, l.written ? "" : reason(p.name, p.page, EACCES));
+            EXPECT_EQ(r.status, l.written ? 0 : 1);
+            Files left = disk;
+            Modes modes = modes_of(inputs);
+            if (l.mode != 0) modes[p.page] = l.mode;
+            if (l.written) left[p.page] = p.small_page;
+            EXPECT_EQ(r.files, left);
+            EXPECT_EQ(r.modes, modes);
+        }
+    }
+}
+
 // --------------------------------------- runs that the harness cannot make
 
 // A folder of the test's own, removed with all it holds.
