@@ -518,10 +518,8 @@ TEST(PenDialogue, FailedSaveKeepsTheOldTable) {
     kept.readonly = {"pen.cfg"};
     kept.as_nobody = true;
     auto k = harness::run(KALVANE_BIN, {"-R"}, {{"pen.cfg", pens}}, "1 9\n0\ny\n", kept);
-    auto rows9 = standard_rows;
-    rows9[0].second = "9.000";
     EXPECT_EQ(k.status, 1);
-    EXPECT_EQ(k.out, banner + table(standard_rows) + pick + newwidth + table(rows9) + pick + table(rows9) + keep + "y" +
+    EXPECT_EQ(k.out, banner + table(standard_rows) + pick + newwidth + table(rows) + pick + table(rows) + keep + "y" +
                          "\nError opening file PEN.CFG." + complete);
     EXPECT_EQ(k.err, std::string("kalvane: pen.cfg: ") + std::strerror(EACCES) + "\n");
     EXPECT_EQ(k.files, (harness::Files{{"pen.cfg", pens}}));
