@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -29,6 +30,7 @@ namespace {
 constexpr int asan_status = 86;
 constexpr int ubsan_status = 87;
 constexpr int tsan_status = 88;
+constexpr uid_t nobody = 65534;  // the user and group of Options::nobody
 
 void must(bool ok, const std::string& what) {
     if (!ok) throw std::runtime_error(what + ": " + std::strerror(errno));
@@ -195,6 +197,7 @@ Result run(const std::string& program, const std::vector<std::string>& words, co
            const std::string& input, const Options& options) {
     std::string dir = make_dir();
     prepare(dir, files, options);
+    if (options.nobody) chmod(dir.c_str(), 0755);
 
     int in[2], out[2], err[2];
     must(pipe(in) == 0 && pipe(out) == 0 && pipe(err) == 0, "pipe");
@@ -209,6 +212,7 @@ Result run(const std::string& program, const std::vector<std::string>& words, co
         dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
         if (chdir(dir.c_str()) != 0) _exit(126);
+        if (options.nobody && (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(126);
         child_env();
         if (options.fsize_limit >= 0) {
             signal(SIGXFSZ, SIG_IGN);

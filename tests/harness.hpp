@@ -19,6 +19,7 @@ struct Options {
     std::vector<std::string> readonly;         // names to chmod 0444 (folders 0555) before the run
     std::map<std::string, unsigned> modes;     // files to chmod before the run: name -> permission bits
     bool native = false;                       // a tool of this machine: started without the runner (Wine)
+    bool nobody = false;                       // run as the user nobody, in a folder it may read
 };
 
 struct Result {
