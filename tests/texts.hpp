@@ -1,5 +1,6 @@
 // The converters' fixed console texts, as a run must print them: each
-// program's banner and usage text, written once for all the tests.
+// program's banner and usage text, and what --help adds to it, written once
+// for all the tests.
 #pragma once
 
 #include <string>
@@ -18,6 +19,17 @@ inline const std::string usage =
     "\n                                   -? to print this message\n\n";
 }  // namespace kalvane
 
+// The long options that --help lists after the usage text.
+inline const std::string longoptions =
+    "  --each     convert every name given\n"
+    "  --dir DIR  write the pages into DIR\n"
+    "  --quiet    no progress lines\n"
+    "  --help     this text\n"
+    "  --version  the version\n";
+namespace kalvane {
+inline const std::string help = usage + "Long options:\n" + longoptions;
+}  // namespace kalvane
+
 namespace orbisk {
 inline const std::string banner = "\nTindrel Ver 1.1a\nQuarlo,      Winter 1988.\n";
 inline const std::string usage =
@@ -29,6 +41,7 @@ inline const std::string usage =
     "\n                                 -C: Output Full color Postscript"
     "\n                                 -R: Rotate plots to landscape orientation"
     "\n                                 -?: Print this message\n";
+inline const std::string help = usage + "\nLong options:\n" + longoptions;
 }  // namespace orbisk
 
 namespace fenwix {
