@@ -547,7 +547,7 @@ TEST(Safety, DeviceNamesAndOptionLikeNames) {
     auto place = [&] { return "member-" + std::to_string(members.size() + 1) + ".sld"; };
     for (const std::string& n : devices) add(n, place(), ", as its name is a device's on Windows");
     for (const std::string& n : options) add(n, place(), ", as its name would read as an option");
-    for (std::string n : plain) {
+    for (const std::string& n : plain) {
         std::string file = n + ".sld";
         std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return std::tolower(c); });
         add(n, file, "");
