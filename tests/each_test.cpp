@@ -43,13 +43,13 @@ std::string without_progress(std::string s) {
 // alone showed after it, in order, write every page those runs wrote, byte
 // for byte, and end with 0 only when each of them did.
 void expect_each(const char* program, const std::vector<std::string>& options, const std::vector<std::string>& names,
-                 const Files& files, const std::string& head) {
+                 const Files& files, const std::string& head, const harness::Options& o = {}) {
     std::string out = head, err;
     Files left = files;
     bool all_done = true;
     for (const std::string& name : names) {
         SCOPED_TRACE("alone: " + name);
-        const harness::Result alone = harness::run(program, options + std::vector<std::string>{name}, files);
+        const harness::Result alone = harness::run(program, options + std::vector<std::string>{name}, files, "", o);
         ASSERT_EQ(alone.out.substr(0, head.size()), head);
         out += alone.out.substr(head.size());
         err += alone.err;
@@ -63,7 +63,7 @@ void expect_each(const char* program, const std::vector<std::string>& options, c
     }
     std::vector<std::string> words = options;
     words.insert(words.begin() + (words.empty() ? 0 : 1), "--each");
-    const harness::Result r = harness::run(program, words + names, files);
+    const harness::Result r = harness::run(program, words + names, files, "", o);
     EXPECT_EQ(r.out, out);
     EXPECT_EQ(r.err, err);
     EXPECT_EQ(r.status, all_done ? 0 : 1);
@@ -160,6 +160,22 @@ TEST(Each, OrbiskAgainstRunsOfTheSingleNames) {
         SCOPED_TRACE(c.what);
         expect_each(ORBISK_BIN, c.options, c.names, files, obanner);
     }
+}
+
+// A page that cannot be written whole (files are limited to 1000 bytes
+// here, which the long pages pass) fails its own run only.
+TEST(Each, AWriteErrorEndsItsOwnRun) {
+    harness::Options small;
+    small.fsize_limit = 1000;
+    expect_each(KALVANE_BIN, {}, {"short", "long", "short"},
+                {{"pen.cfg", pens}, {"short.plt", plt_short}, {"long.plt", plt_long}}, kbanner, small);
+    expect_each(ORBISK_BIN, {"-E"}, {"colour", "plain", "colour"},
+                {{"colour.sld", sld_coloured_open_fill}, {"plain.sld", sld_plain}}, obanner, small);
+    const harness::Result r =
+        harness::run(ORBISK_BIN, {"--each", "-E", "colour", "plain"},
+                     {{"colour.sld", sld_coloured_open_fill}, {"plain.sld", sld_plain}}, "", small);
+    EXPECT_NE(r.out.find("\nError writing plot file PLAIN.EPS .\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.files.count("colour.eps") + r.files.count("plain.eps"), 1U);
 }
 
 TEST(Each, NoNameIsNoRun) {
