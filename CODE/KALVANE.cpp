@@ -5,7 +5,8 @@
 // banner; the pen table from PEN.CFG (without one, the first-run pen
 // dialogue, and the run ends there); options and names; the page's
 // bounding box; both files; the two header bytes; the prologue; the record
-// loop, which ends the run through endplot.
+// loop, which ends the run through endplot. With --each, every name in
+// turn runs from its names to its report, each as a run of its own.
 
 #include <algorithm>
 #include <cerrno>
@@ -14,11 +15,13 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console.hpp"
 #include "keyboard.hpp"
 #include "names.hpp"
 #include "savefile.hpp"
+#include "wildcards.hpp"
 
 namespace {
 
@@ -180,10 +183,12 @@ struct rect {
     std::uint32_t lox, loy, hix, hiy;
 };
 
-std::string plotf;  // the plot file's name
-std::string postf;  // the page's name
-int csize = 0;      // 1: C-size bounding box
-int epsout = 0;     // 1: EPS, with the bounding box in the header
+std::string plotf;   // the plot file's name
+std::string postf;   // the page's name
+int csize = 0;       // 1: C-size bounding box
+int epsout = 0;      // 1: EPS, with the bounding box in the header
+bool quiet = false;  // --quiet: no progress lines
+std::string outdir;  // --dir: the folder the pages go to; empty: beside the input
 rect bbox;
 
 plat::Reader in;
@@ -283,8 +288,8 @@ void makepenlines() {
 inline void setltype(unsigned char lt) { currlt = lt; }
 inline void setspeed(unsigned char sp) { currsp = sp; }
 
-// The trailer and the report; ends the program.
-[[noreturn]] void endplot(std::string& psfile, int status) {
+// The trailer and the report; the run's exit status.
+int endplot(std::string& psfile, int status) {
     page pg{out.reserve(mostpage)};
     raisepen(pg);
     out.commit(pg.op);
@@ -300,7 +305,7 @@ inline void setspeed(unsigned char sp) { currsp = sp; }
         status = failed;
     }
     in.close();
-    plat::quit(status);
+    return status;
 }
 
 // How a record left the record loop: it goes on, or the run ends with the
@@ -361,8 +366,9 @@ template <bool Checked>
     return true;
 }
 
-// The record loop: one record after another until one ends the run.
-[[noreturn, gnu::noinline, gnu::hot]] void plotrecords() {
+// The record loop: one record after another until one ends the run; the
+// run's exit status.
+[[gnu::noinline, gnu::hot]] int plotrecords() {
     page pg{out.reserve(mostpage)};
     const unsigned char* ip = in.ahead();
     const unsigned char* iend = ip + in.buffered();
@@ -386,7 +392,7 @@ template <bool Checked>
         count = static_cast<std::uint16_t>(count + k);
         if (e != ends::no) break;
         const unsigned c = count;
-        if (c % 32 == 0) {
+        if (c % 32 == 0 && !quiet) {
             con.str("\rProcessing vector ");
             con.u(c);
             con.pace();
@@ -401,7 +407,7 @@ template <bool Checked>
     out.commit(pg.op);
     switch (e) {
         case ends::plot:
-            endplot(postf, done);
+            return endplot(postf, done);
         case ends::unexpected:
             con.str("\nUnexpected end of plot ! Aborting.\n\n");
             break;
@@ -414,7 +420,7 @@ template <bool Checked>
         case ends::cut:
             con.str("\nBOOM! Plot file ends before its end record .. aborting plot");
     }
-    endplot(postf, failed);
+    return endplot(postf, failed);
 }
 
 // ============================================================== the run
@@ -430,9 +436,89 @@ void help() {
         "\n                                   -? to print this message\n\n");
 }
 
+// What --help adds to the usage text.
+void longoptions() {
+    con.str(
+        "Long options:\n"
+        "  --each     convert every name given\n"
+        "  --dir DIR  write the pages into DIR\n"
+        "  --quiet    no progress lines\n"
+        "  --help     this text\n"
+        "  --version  the version\n");
+}
+
+// A word of two dashes that sets how the names are converted; false for
+// any other word. Takes the folder word after "--dir" too.
+bool longword(std::string_view word, int& i, int argc, char** argv, bool& each) {
+    if (word == "--each") {
+        each = true;
+    } else if (word == "--quiet") {
+        quiet = true;
+    } else if (word == "--dir" || word.starts_with("--dir=")) {
+        outdir = word == "--dir" ? (i + 1 < argc ? argv[++i] : "") : word.substr(6);
+        if (outdir.empty()) {
+            con.flush();
+            plat::err().str("kalvane: --dir needs a folder\n");
+            plat::quit(nothing);
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The run of one name, from its names to the report: the exit status it
+// ends with. Nothing of an earlier run carries over.
+int convert(const std::string& name) {
+    in.close();
+    pagefile.abandon();
+    currlt = currsp = 0;
+    plotf = name;
+    postf.clear();
+    if (plotf.empty()) {
+        con.str("\nPlot file name must be specified !\n\n");
+        return nothing;
+    }
+
+    bbox = csize == 1 ? rect{0, 0, 1512, 1152} : rect{0, 0, 612, 792};
+
+    // The plot as typed, then in upper case, then without the extension
+    // typed out of habit; the page takes the form that was found.
+    const plat::Found found =
+        plat::find_input(plotf, ".plt", [](const std::string& name) { return in.open(name, plat::Mode::binary); });
+    postf = plat::page_name(found, epsout == 1 ? ".eps" : ".ps");
+    if (!outdir.empty()) postf = plat::in_folder(outdir, postf);
+    plotf = found.base + ".plt";
+    if (!found.opened) {
+        plat::report({"\n", " file not found.\n\n", true}, plotf, found.name, found.error);
+        return failed;
+    }
+    if (!pagefile.create(postf, pagemode)) {
+        plat::report({"\nBOOM! Error creating file ", "\n\n", true}, postf, postf, errno);
+        return failed;
+    }
+    if (in.get() != 1) {
+        con.str("\nBOOM! Invalid file header. May not be binary ADI file\n\n");
+        return failed;
+    }
+    int adiver = in.get();
+    if (adiver >= 0) {
+        con.str("\nUsing ADI Plot File Level: ");
+        con.d(static_cast<std::int8_t>(adiver));
+    }
+    initplot();
+    makepenlines();
+    plat::upcase(plotf);
+    con.str("\n\nProcessing file ");
+    con.str(plotf);
+    con.str("\n");
+    return plotrecords();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    plat::wildcards::expand_names(plat::wildcards::Names::converter);
     plat::start(argc, argv, program);
     const plat::Asked asked = plat::asked(argc, argv, false);
     if (asked == plat::Asked::version) plat::show_version(program, ADICONV_VERSION);
@@ -441,6 +527,7 @@ int main(int argc, char** argv) {
     // Asking for help never starts the pen dialogue.
     if (asked == plat::Asked::help) {
         help();
+        longoptions();
         plat::quit(done);
     }
 
@@ -453,12 +540,15 @@ int main(int argc, char** argv) {
         plat::quit(nothing);
     }
 
+    std::vector<std::string> names;  // every name word, in order
+    bool each = false;               // --each: every name converts
     for (int i = 1; i < argc; ++i) {
         const char* cp = argv[i];
         if (cp[0] != '-') {
-            plotf = cp;
+            names.emplace_back(cp);
             continue;
         }
+        if (longword(cp, i, argc, argv, each)) continue;
         char opt = cp[1];
         if (opt >= 'a' && opt <= 'z') opt = static_cast<char>(opt - 'a' + 'A');
         switch (opt) {
@@ -480,36 +570,17 @@ int main(int argc, char** argv) {
                 con.put(opt);
         }
     }
-    if (plotf.empty()) {
-        con.str("\nPlot file name must be specified !\n\n");
-        plat::quit(nothing);
+    // Without --each the last name counts, and the others are said to be
+    // left out.
+    if (!each && names.size() > 1 && !names.back().empty()) {
+        con.flush();
+        plat::err().str("kalvane: " + std::to_string(names.size()) + " names given; only the last (" + names.back() +
+                        ") is converted; --each converts every one\n");
+        plat::err().flush();
     }
-
-    bbox = csize == 1 ? rect{0, 0, 1512, 1152} : rect{0, 0, 612, 792};
-
-    // The plot as typed, then in upper case, then without the extension
-    // typed out of habit; the page takes the form that was found.
-    const plat::Found found =
-        plat::find_input(plotf, ".plt", [](const std::string& name) { return in.open(name, plat::Mode::binary); });
-    postf = plat::page_name(found, epsout == 1 ? ".eps" : ".ps");
-    plotf = found.base + ".plt";
-    if (!found.opened) plat::fail({"\n", " file not found.\n\n", true}, plotf, found.name, found.error);
-    if (!pagefile.create(postf, pagemode))
-        plat::fail({"\nBOOM! Error creating file ", "\n\n", true}, postf, postf, errno);
-    if (in.get() != 1) {
-        con.str("\nBOOM! Invalid file header. May not be binary ADI file\n\n");
-        plat::quit(failed);
-    }
-    int adiver = in.get();
-    if (adiver >= 0) {
-        con.str("\nUsing ADI Plot File Level: ");
-        con.d(static_cast<std::int8_t>(adiver));
-    }
-    initplot();
-    makepenlines();
-    plat::upcase(plotf);
-    con.str("\n\nProcessing file ");
-    con.str(plotf);
-    con.str("\n");
-    plotrecords();
+    if (!each || names.empty()) plat::quit(convert(names.empty() ? "" : names.back()));
+    int status = done;
+    for (const std::string& name : names)
+        if (convert(name) != done) status = failed;
+    plat::quit(status);
 }

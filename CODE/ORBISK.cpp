@@ -6,7 +6,9 @@
 // banner; options and names; mode messages; both files; the slide
 // header, read and verified; the scale factors; prologue and frame; the
 // record loop, which draws through the page writer and sets colours through
-// the colour table; trailer; both files closed; the final report.
+// the colour table; trailer; both files closed; the final report. With
+// --each, every name in turn runs from its names to its report, each as a
+// run of its own.
 
 #include <algorithm>
 #include <cerrno>
@@ -14,12 +16,15 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console.hpp"
 #include "names.hpp"
 #include "savefile.hpp"
+#include "wildcards.hpp"
 
 namespace {
 
@@ -32,9 +37,11 @@ constexpr std::string_view program = "orbisk";  // as the reason for a failure n
 
 // ================================================================ the run's state
 
-int fullcolor = 0;  // -C: colour output
-int epsout = 0;     // -E: EPS output
-int landscape = 0;  // -R: the drawing turned to landscape
+int fullcolor = 0;   // -C: colour output
+int epsout = 0;      // -E: EPS output
+int landscape = 0;   // -R: the drawing turned to landscape
+bool quiet = false;  // --quiet: no progress lines
+std::string outdir;  // --dir: the folder the pages go to; empty: beside the slide
 
 std::string slidef;  // the slide's name as shown: base name, ".SLD", upper case
 std::string postf;   // the page's name as shown: base name, ".EPS" or ".PS", upper case
@@ -65,40 +72,43 @@ struct scales {
 // comments carry.
 std::int64_t boxlox = 0, boxloy = 0, boxhix = 0, boxhiy = 0;
 
-[[noreturn]] void badgeometry() {
+std::optional<scales> badgeometry() {
     con.flush();
     plat::err().str("\nBOOM: Slide has a zero screen size or aspect ratio! Aborting.\n");
-    plat::quit(failed);
+    plat::err().flush();
+    return std::nullopt;
 }
 
 // Works out the scale factors that put the slide's screen onto the page
-// area, rounding to 32-bit floats at the steps that keep a result. Ends the
-// run when the geometry gives no usable factors (judged on the factors of
-// the old fit, which took the width from the x quotient and the height from
-// the smaller quotient, whatever the drawing's height came to).
-scales fitpage(std::uint16_t hx, std::uint16_t hy, int oldfmt, std::int32_t asp, double oldasp, int land) {
+// area, rounding to 32-bit floats at the steps that keep a result. None,
+// which ends the run, when the geometry gives no usable factors (judged on
+// the factors of the old fit, which took the width from the x quotient and
+// the height from the smaller quotient, whatever the drawing's height came
+// to).
+std::optional<scales> fitpage(std::uint16_t hx, std::uint16_t hy, int oldfmt, std::int32_t asp, double oldasp,
+                              int land) {
     const double ex = land == 1 ? 1134 : 702;  // page extent along the slide's x
     const double ey = land == 1 ? 702 : 1134;  // and along its y
     const double ratio = oldfmt == 1 ? oldasp : asp / 10000000.0;
-    if (hx == 0 || hy == 0 || ratio == 0 || !std::isfinite(ratio)) badgeometry();
+    if (hx == 0 || hy == 0 || ratio == 0 || !std::isfinite(ratio)) return badgeometry();
 
     const float qx = static_cast<float>(ex / hx);
     const float qy = static_cast<float>(ey / hy);
     const float q = qx < qy ? qx : qy;
     // The screen's width in row pitches.
     const float w = oldfmt == 1 ? static_cast<float>(hy * oldasp) : static_cast<float>(asp / 10000000.0 * hy);
-    if (w == 0) badgeometry();
+    if (w == 0) return badgeometry();
     const float yscale = static_cast<float>(static_cast<double>(q) * hx / w);
-    if (!std::isfinite(qx) || !std::isfinite(yscale)) badgeometry();
+    if (!std::isfinite(qx) || !std::isfinite(yscale)) return badgeometry();
 
     // The picture keeps the screen's proportions: its width spans the page
     // area, unless its height would then leave it; then its height spans the
     // page area and its width follows.
     const float t = static_cast<float>(static_cast<double>(qx) * hx / w);
-    if (std::fabs(static_cast<double>(t)) * hy <= ey) return {qx, t};
+    if (std::fabs(static_cast<double>(t)) * hy <= ey) return scales{qx, t};
     const float a = static_cast<float>(ey / hy);
     const float xs = static_cast<float>(static_cast<double>(a) * std::fabs(static_cast<double>(w)) / hx);
-    return {xs, w < 0 ? -a : a};
+    return scales{xs, w < 0 ? -a : a};
 }
 
 // A scale factor as the scale line prints it, read back.
@@ -345,8 +355,8 @@ const char librarymark[] = "AutoCAD Slide Library";
 std::uint16_t swap16(std::uint16_t v) { return static_cast<std::uint16_t>(v >> 8 | v << 8); }
 
 // Reads and verifies the header, leaving the screen size, the level and the
-// aspect ratio; ends the run when the header is not a slide's.
-void readheader() {
+// aspect ratio; false, which ends the run, when the header is not a slide's.
+bool readheader() {
     unsigned char slideid[17] = {}, slidetype = 0, slidelevel = 0, hx[2] = {}, hy[2] = {};
     unsigned char asp[8] = {}, hwfill[2] = {}, testnum[2] = {}, filler = 0;
     bool whole = true;
@@ -376,11 +386,11 @@ void readheader() {
     std::memcpy(front + 19, hx, 2);
     if (std::memcmp(front, librarymark, sizeof front) == 0) {
         con.str("\n\nBOOM: This is a slide library, not a slide! Take its slides out with slbsplit first.\n");
-        plat::quit(failed);
+        return false;
     }
     if (!whole || std::memcmp(slideid, slidemark, 13) != 0) {
         con.str("\n\nBOOM: Invalid file header! Aborting.\n");
-        plat::quit(failed);
+        return false;
     }
 
     highx = plat::le16(hx);
@@ -406,6 +416,7 @@ void readheader() {
     con.u(static_cast<std::uint16_t>(highy + 1));
     con.str(" pixels.");
     con.str("\n\n");
+    return true;
 }
 
 // A 2-byte value of a record, in the slide's byte order.
@@ -518,7 +529,7 @@ template <bool High>
         }
         if (e == ends::cut) break;
         w.nrec += k;
-        if (w.nrec % 32 == 0) {
+        if (w.nrec % 32 == 0 && !quiet) {
             con.str("\rProcessing vector ");
             con.u(w.nrec);
             con.pace();
@@ -546,9 +557,130 @@ void help() {
         "\n                                 -?: Print this message\n");
 }
 
+// What --help adds to the usage text.
+void longoptions() {
+    con.str(
+        "\nLong options:\n"
+        "  --each     convert every name given\n"
+        "  --dir DIR  write the pages into DIR\n"
+        "  --quiet    no progress lines\n"
+        "  --help     this text\n"
+        "  --version  the version\n");
+}
+
+// A word of two dashes that sets how the names are converted; false for
+// any other word. Takes the folder word after "--dir" too.
+bool longword(std::string_view word, int& i, int argc, char** argv, bool& each) {
+    if (word == "--each") {
+        each = true;
+    } else if (word == "--quiet") {
+        quiet = true;
+    } else if (word == "--dir" || word.starts_with("--dir=")) {
+        outdir = word == "--dir" ? (i + 1 < argc ? argv[++i] : "") : word.substr(6);
+        if (outdir.empty()) {
+            con.flush();
+            plat::err().str("orbisk: --dir needs a folder\n");
+            plat::quit(nothing);
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// A slide that did not open may have been a slide library, typed with its
+// extension or found under the base name with it: that is said after the
+// reason.
+void library_hint(const std::string& word) {
+    std::vector<std::string> candidates;
+    if (plat::ends_in(word, ".slb")) candidates.push_back(word);
+    candidates.push_back(word + ".slb");
+    std::string upper = word + ".slb";
+    plat::upcase(upper);
+    candidates.push_back(upper);
+    for (const std::string& name : candidates) {
+        plat::Reader probe;
+        if (!probe.open(name, plat::Mode::binary)) continue;
+        plat::err().str("orbisk: " + name + " is a slide library: take its slides out with slbsplit first\n");
+        plat::err().flush();
+        return;
+    }
+}
+
+// The run of one name, from its names to the final report: the exit status
+// it ends with. Nothing of an earlier run carries over.
+int convert(const std::string& base) {
+    in.close();
+    pagefile.abandon();
+    highx = highy = 0;
+    oldformat = 0;
+    aspect = 0;
+    oldaspect = 0;
+    highfirst = false;
+    boxlox = boxloy = boxhix = boxhiy = 0;
+    slidef.clear();
+    postf.clear();
+    if (base.empty()) {
+        con.str("\nSlide file name must be specified.\n\n");
+        return nothing;
+    }
+
+    // The slide is looked for under the name as typed first, then under
+    // the upper-case name that old media carry, then without the extension
+    // typed out of habit; the page takes the form that was found, and the
+    // messages show the upper-case names.
+    const plat::Found found =
+        plat::find_input(base, ".sld", [](const std::string& name) { return in.open(name, plat::Mode::binary); });
+    std::string outname = plat::page_name(found, epsout == 1 ? ".eps" : ".ps");
+    if (!outdir.empty()) outname = plat::in_folder(outdir, outname);
+    slidef = found.base + ".sld";
+    postf = outname;
+    plat::upcase(slidef);
+    plat::upcase(postf);
+
+    con.str("\nInput slide file ");
+    con.str(slidef);
+    con.str(", Output PostScript file ");
+    con.str(postf);
+    con.str(".\n");
+    con.str(fullcolor == 1 ? "\nFull Color: RGB triples will be output." : "\nMonochrome output assumed.");
+    if (epsout == 1) con.str("\nGenerating Encapsulated PostScript file.");
+    if (landscape == 1) con.str("\nRotating plots to landscape orientation. ");
+
+    if (!found.opened) {
+        plat::report({"\nError opening slide file ", " .\n", true}, slidef, found.name, found.error);
+        library_hint(base);
+        return failed;
+    }
+    if (!pagefile.create(outname, pagemode)) {
+        plat::report({"\nError opening plot file ", " .\n", true}, postf, outname, errno);
+        return failed;
+    }
+
+    if (!readheader()) return failed;
+    const std::optional<scales> sc = fitpage(highx, highy, oldformat, aspect, oldaspect, landscape);
+    if (!sc) return failed;
+    beginslide(sc->xscale, sc->yscale);
+    drawframe();
+    if (fullcolor == 1) makecolourlines();
+    const bool ended = highfirst ? readrecords<true>() : readrecords<false>();
+    endslide();
+    in.close();
+    const bool written = pagefile.finish();
+    if (written) {
+        con.str("\n\nDone ! Output file ");
+        con.str(postf);
+        con.str(" created!\n");
+    } else {
+        plat::report({"\nError writing plot file ", " .\n", true}, postf, outname, pagefile.error());
+    }
+    return ended && written ? done : failed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    plat::wildcards::expand_names(plat::wildcards::Names::converter);
     plat::start(argc, argv, program);
     const plat::Asked asked = plat::asked(argc, argv, false);
     if (asked == plat::Asked::version) plat::show_version(program, ADICONV_VERSION);
@@ -556,16 +688,19 @@ int main(int argc, char** argv) {
     con.str("\nQuarlo,      Winter 1988.\n");
     if (argc < 2 || asked == plat::Asked::help) {
         help();
+        if (asked == plat::Asked::help) longoptions();
         plat::quit(asked == plat::Asked::help ? done : nothing);
     }
 
-    std::string base;
+    std::vector<std::string> names;  // every name word, in order
+    bool each = false;               // --each: every name converts
     for (int i = 1; i < argc; ++i) {
         const char* word = argv[i];
         if (word[0] != '-') {
-            base = word;
+            names.emplace_back(word);
             continue;
         }
+        if (longword(word, i, argc, argv, each)) continue;
         char opt = word[1];
         if (opt >= 'a' && opt <= 'z') opt = static_cast<char>(opt - 'a' + 'A');
         switch (opt) {
@@ -585,51 +720,17 @@ int main(int argc, char** argv) {
                 break;
         }
     }
-    if (base.empty()) {
-        con.str("\nSlide file name must be specified.\n\n");
-        plat::quit(nothing);
+    // Without --each the last name counts, and the others are said to be
+    // left out.
+    if (!each && names.size() > 1 && !names.back().empty()) {
+        con.flush();
+        plat::err().str("orbisk: " + std::to_string(names.size()) + " names given; only the last (" + names.back() +
+                        ") is converted; --each converts every one\n");
+        plat::err().flush();
     }
-
-    // The slide is looked for under the name as typed first, then under
-    // the upper-case name that old media carry, then without the extension
-    // typed out of habit; the page takes the form that was found, and the
-    // messages show the upper-case names.
-    const plat::Found found =
-        plat::find_input(base, ".sld", [](const std::string& name) { return in.open(name, plat::Mode::binary); });
-    const std::string outname = plat::page_name(found, epsout == 1 ? ".eps" : ".ps");
-    slidef = found.base + ".sld";
-    postf = outname;
-    plat::upcase(slidef);
-    plat::upcase(postf);
-
-    con.str("\nInput slide file ");
-    con.str(slidef);
-    con.str(", Output PostScript file ");
-    con.str(postf);
-    con.str(".\n");
-    con.str(fullcolor == 1 ? "\nFull Color: RGB triples will be output." : "\nMonochrome output assumed.");
-    if (epsout == 1) con.str("\nGenerating Encapsulated PostScript file.");
-    if (landscape == 1) con.str("\nRotating plots to landscape orientation. ");
-
-    if (!found.opened) plat::fail({"\nError opening slide file ", " .\n", true}, slidef, found.name, found.error);
-    if (!pagefile.create(outname, pagemode))
-        plat::fail({"\nError opening plot file ", " .\n", true}, postf, outname, errno);
-
-    readheader();
-    const scales sc = fitpage(highx, highy, oldformat, aspect, oldaspect, landscape);
-    beginslide(sc.xscale, sc.yscale);
-    drawframe();
-    if (fullcolor == 1) makecolourlines();
-    const bool ended = highfirst ? readrecords<true>() : readrecords<false>();
-    endslide();
-    in.close();
-    const bool written = pagefile.finish();
-    if (written) {
-        con.str("\n\nDone ! Output file ");
-        con.str(postf);
-        con.str(" created!\n");
-    } else {
-        plat::report({"\nError writing plot file ", " .\n", true}, postf, outname, pagefile.error());
-    }
-    plat::quit(ended && written ? done : failed);
+    if (!each || names.empty()) plat::quit(convert(names.empty() ? "" : names.back()));
+    int status = done;
+    for (const std::string& name : names)
+        if (convert(name) != done) status = failed;
+    plat::quit(status);
 }

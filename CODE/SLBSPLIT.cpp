@@ -27,6 +27,7 @@
 #include "console.hpp"
 #include "names.hpp"
 #include "savefile.hpp"
+#include "wildcards.hpp"
 
 #ifndef ADICONV_VERSION
 #define ADICONV_VERSION "unknown"
@@ -59,7 +60,7 @@ std::uint64_t at = 0;  // bytes of the library read so far
 int problems = 0;
 
 // Why a member's name does not make its file name.
-enum class Naming { ok, empty, unterminated, unsafe };
+enum class Naming { ok, empty, unterminated, unsafe, device, option };
 
 struct Member {
     std::string name;          // the bytes before the first NUL, or all 32
@@ -77,11 +78,25 @@ bool filechar(unsigned char c) {
            c == '$';
 }
 
+// The names of Windows devices, which no file there can take (with any
+// extension), in any case.
+bool device(const std::string& name) {
+    std::string n = name;
+    plat::upcase(n);
+    if (n == "CON" || n == "PRN" || n == "AUX" || n == "NUL" || n == "CONIN$" || n == "CONOUT$" || n == "CLOCK$")
+        return true;
+    return n.size() == 4 && (n.starts_with("COM") || n.starts_with("LPT")) && n[3] >= '0' && n[3] <= '9';
+}
+
 Naming naming_of(const std::string& name, bool terminated) {
     if (!terminated) return Naming::unterminated;
     if (name.empty()) return Naming::empty;
     for (char c : name)
         if (!filechar(static_cast<unsigned char>(c))) return Naming::unsafe;
+    // So that a library unpacks to the same files on every system, and
+    // every file can be named on a command line.
+    if (device(name)) return Naming::device;
+    if (name[0] == '-') return Naming::option;
     return Naming::ok;
 }
 
@@ -310,6 +325,12 @@ void take(const Member& m, std::set<std::string>& files) {
         case Naming::unsafe:
             said += ", as its name cannot be a file name";
             break;
+        case Naming::device:
+            said += ", as its name is a device's on Windows";
+            break;
+        case Naming::option:
+            said += ", as its name would read as an option";
+            break;
         case Naming::ok:
             break;
     }
@@ -398,6 +419,7 @@ void usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    plat::wildcards::expand_names(plat::wildcards::Names::library);
     plat::start(argc, argv, program);
     std::vector<std::string> words;
     bool options = true;

@@ -12,6 +12,7 @@
 #include "pending.hpp"
 #include "terminal.hpp"
 #include "widename-win32.hpp"
+#include "wildcards.hpp"
 
 namespace plat::terminal {
 
@@ -36,7 +37,8 @@ void start() {
 }
 
 // The words as the system keeps them, in UTF-16, turned into UTF-8: a name
-// with letters beyond the console's code page then still opens.
+// with letters beyond the console's code page then still opens. The shells
+// expand no wildcard: the names the program's rule picks are expanded here.
 void arguments(int& argc, char**& argv) {
     int n = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &n);
@@ -46,10 +48,11 @@ void arguments(int& argc, char**& argv) {
     words.clear();
     for (int i = 0; i < n; ++i) words.push_back(utf8name(wide[i]));
     LocalFree(wide);
+    wildcards::expand_words(words, wildcards::expanded_names(), wildcards::listing);
     pointers.clear();
     for (std::string& w : words) pointers.push_back(w.data());
     pointers.push_back(nullptr);
-    argc = n;
+    argc = static_cast<int>(words.size());
     argv = pointers.data();
 }
 

@@ -22,8 +22,6 @@ using harness::Files;
 const std::string& kbanner = texts::kalvane::banner;
 const std::string& obanner = texts::orbisk::banner;
 const std::string& fbanner = texts::fenwix::banner;
-const std::string& kusage = texts::kalvane::usage;
-const std::string& ousage = texts::orbisk::usage;
 const std::string& fusage = texts::fenwix::usage;
 
 // The inputs, and the pages each program makes of them.
@@ -275,13 +273,21 @@ TEST(Words, HelpAndVersion) {
     const char* const f = FENWIX_BIN;
     const std::string version = ADICONV_VERSION;
     const Case cases[] = {
-        {"kalvane --help", k, {"--help"}, {{"pen.cfg", pens}}, kbanner + kusage, "", 0, {}, {}},
-        {"kalvane --help without a pen table: no dialogue", k, {"--help"}, {}, kbanner + kusage, "", 0, {}, {}},
+        {"kalvane --help", k, {"--help"}, {{"pen.cfg", pens}}, kbanner + texts::kalvane::help, "", 0, {}, {}},
+        {"kalvane --help without a pen table: no dialogue",
+         k,
+         {"--help"},
+         {},
+         kbanner + texts::kalvane::help,
+         "",
+         0,
+         {},
+         {}},
         {"kalvane: --help wherever it stands",
          k,
          {"-E", "plan", "--help"},
          {{"pen.cfg", pens}, {"plan.plt", plt}},
-         kbanner + kusage,
+         kbanner + texts::kalvane::help,
          "",
          0,
          {},
@@ -296,12 +302,12 @@ TEST(Words, HelpAndVersion) {
          0,
          {},
          {}},
-        {"orbisk --help", o, {"--help"}, {}, obanner + ousage, "", 0, {}, {}},
+        {"orbisk --help", o, {"--help"}, {}, obanner + texts::orbisk::help, "", 0, {}, {}},
         {"orbisk: --help wherever it stands",
          o,
          {"plan", "--help"},
          {{"plan.sld", sld}},
-         obanner + ousage,
+         obanner + texts::orbisk::help,
          "",
          0,
          {},

@@ -572,6 +572,38 @@ TEST(Safety, HostileNamesStayInTheOutputDirectory) {
                with(files, {{"sub/out/member-1.sld", left["sub/out/member-1.sld"]}}));
 }
 
+// Names that Windows keeps for its devices, in any case, and names that
+// read as options are written as member-N.sld on every system; names that
+// only begin like one are written as they are.
+TEST(Safety, DeviceNamesAndOptionLikeNames) {
+    std::vector<std::string> devices = {"CON", "prn", "Aux", "nul", "CONIN$", "conout$", "Clock$"};
+    for (char d = '0'; d <= '9'; ++d) {
+        devices.push_back(std::string("COM") + d);
+        devices.push_back(std::string(d % 2 == 0 ? "lpt" : "Lpt") + d);
+    }
+    const std::vector<std::string> options = {"-rf", "-", "--help", "-d"};
+    const std::vector<std::string> plain = {"CONS", "COM", "LPT10", "COMX", "NULL", "AUX1", "A-B", "CLOCK"};
+    std::vector<Member> members;
+    std::string out;
+    Files left;
+    auto add = [&](const std::string& name, const std::string& path, const std::string& note) {
+        const std::string sld = slide_of(static_cast<int>(members.size()));
+        members.push_back({name, sld});
+        out += wrote(name, path, sld.size(), note);
+        left[path] = sld;
+    };
+    auto place = [&] { return "member-" + std::to_string(members.size() + 1) + ".sld"; };
+    for (const std::string& n : devices) add(n, place(), ", as its name is a device's on Windows");
+    for (const std::string& n : options) add(n, place(), ", as its name would read as an option");
+    for (const std::string& n : plain) {
+        std::string file = n + ".sld";
+        std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return std::tolower(c); });
+        add(n, file, "");
+    }
+    const Files files{{"lib.slb", library(members)}};
+    expect_run(split({"lib"}, files), out, "", 0, with(files, left));
+}
+
 // A symbolic link planted at an output name is never written through:
 // without -f it is kept, with -f the link itself gives way to the slide.
 // (The links lead only into the test's folder: a fault must not write

@@ -1,5 +1,6 @@
 // The converters' fixed console texts, as a run must print them: each
-// program's banner and usage text, written once for all the tests.
+// program's banner and usage text, and what --help adds to it, written once
+// for all the tests.
 #pragma once
 
 #include <string>
@@ -32,6 +33,17 @@ inline std::string pen_table(const std::vector<std::pair<int, std::string>>& row
 }
 }  // namespace kalvane
 
+// The long options that --help lists after the usage text.
+inline const std::string longoptions =
+    "  --each     convert every name given\n"
+    "  --dir DIR  write the pages into DIR\n"
+    "  --quiet    no progress lines\n"
+    "  --help     this text\n"
+    "  --version  the version\n";
+namespace kalvane {
+inline const std::string help = usage + "Long options:\n" + longoptions;
+}  // namespace kalvane
+
 namespace orbisk {
 inline const std::string banner = "\nTindrel Ver 1.1a\nQuarlo,      Winter 1988.\n";
 inline const std::string usage =
@@ -43,6 +55,7 @@ inline const std::string usage =
     "\n                                 -C: Output Full color Postscript"
     "\n                                 -R: Rotate plots to landscape orientation"
     "\n                                 -?: Print this message\n";
+inline const std::string help = usage + "\nLong options:\n" + longoptions;
 }  // namespace orbisk
 
 namespace fenwix {

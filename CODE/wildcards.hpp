@@ -1,0 +1,81 @@
+// Names split into their folder and their last part, and the words of a
+// command line that hold wildcards replaced by the names of the files they
+// match, as a Windows user expects of a command-line program: the shells
+// there leave wildcards to the program.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+// What ends the folder part of a name: "/", and on Windows "\" and the ":"
+// of a drive too.
+#ifdef _WIN32
+inline constexpr std::string_view separators = "/\\:";
+#else
+inline constexpr std::string_view separators = "/";
+#endif
+
+// The length of the folder part of name, its last separator included; 0
+// when it has none.
+std::size_t folder_length(std::string_view name, std::string_view seps = separators);
+
+// The name a file of that name takes in the folder dir: the last part of
+// name, after dir and a separator (unless dir ends in one).
+std::string in_folder(const std::string& dir, const std::string& name, std::string_view seps = separators);
+
+namespace wildcards {
+
+// Whether the last part of a name holds a wildcard: "*" stands for any run
+// of characters, "?" for any one.
+bool wild(std::string_view name, std::string_view seps = separators);
+
+// Whether a file's name matches pattern, letters compared without regard
+// to case (A to Z as a to z). A pattern that ends in ".*" also matches the
+// names without that dot, so that "*.*" matches every name.
+bool matches(std::string_view pattern, std::string_view name);
+
+// An entry of a folder.
+struct Entry {
+    std::string name;
+    bool folder = false;
+};
+using Listing = std::function<std::vector<Entry>(const std::string& folder)>;
+
+// The names a word stands for: when its last part holds a wildcard, the
+// files in its folder (its folder part as typed; empty: the current folder)
+// whose names match that part, in name order regardless of case, each with
+// the folder part as typed. Folders are not matched. A word that matches
+// nothing, or holds no wildcard, stands for itself.
+std::vector<std::string> expand(const std::string& word, const Listing& list, std::string_view seps = separators);
+
+// Which words of a program's command line are names that wildcards may
+// stand for.
+enum class Names {
+    none,       // none (fenwix: its second name is its output)
+    converter,  // every word but the option words and the folder after "--dir"
+    library,    // slbsplit's library word only
+};
+// For each word (the program's own name first, never a name): whether the
+// rule takes it as a name.
+std::vector<bool> names(Names rule, const std::vector<std::string>& words);
+
+// Every word the rule takes as a name replaced by the names it stands for.
+void expand_words(std::vector<std::string>& words, Names rule, const Listing& list, std::string_view seps = separators);
+
+// The program's rule, given before plat::start(), which expands its words
+// where the system's shells do not (terminal.hpp). none until given.
+void expand_names(Names rule);
+Names expanded_names();
+
+// A folder's entries as the system lists them; only where the words are
+// expanded (wildcards-win32.cpp).
+std::vector<Entry> listing(const std::string& folder);
+
+}  // namespace wildcards
+
+}  // namespace plat

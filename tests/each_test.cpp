@@ -1,0 +1,424 @@
+// kalvane and orbisk with several names: --each against runs of the single
+// names, the line that says only the last name converts, the output folder
+// of --dir, --quiet, and a slide library named as a slide.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "harness.hpp"
+#include "plot_builder.hpp"
+#include "slide_builder.hpp"
+#include "texts.hpp"
+
+namespace {
+
+using harness::Files;
+using plot::Plot;
+using slide::Header;
+using slide::Slide;
+
+const std::string pens = plot::pencfg({0.1f, 2.5f, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0});
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::string without_progress(std::string s) {
+    for (std::size_t p; (p = s.find("\rProcessing vector ")) != std::string::npos;) {
+        std::size_t e = p + 19;
+        while (e < s.size() && s[e] >= '0' && s[e] <= '9') ++e;
+        s.erase(p, e - p);
+    }
+    return s;
+}
+
+// Runs the program with --each (after the first word) over the names, and
+// each name alone with the same options: the run with --each must show the
+// head (banner, and kalvane's option messages) once and then what each run
+// alone showed after it, in order, write every page those runs wrote, byte
+// for byte, and end with 0 only when each of them did.
+void expect_each(const char* program, const std::vector<std::string>& options, const std::vector<std::string>& names,
+                 const Files& files, const std::string& head, const harness::Options& o = {}) {
+    std::string out = head, err;
+    Files left = files;
+    bool all_done = true;
+    for (const std::string& name : names) {
+        SCOPED_TRACE("alone: " + name);
+        const harness::Result alone = harness::run(program, options + std::vector<std::string>{name}, files, "", o);
+        ASSERT_EQ(alone.out.substr(0, head.size()), head);
+        out += alone.out.substr(head.size());
+        err += alone.err;
+        all_done = all_done && alone.status == 0;
+        for (const auto& [file, bytes] : alone.files) {
+            if (files.count(file) == 0 && left.count(file) != 0) {
+                EXPECT_EQ(left[file], bytes) << file;
+            }
+            left[file] = bytes;
+        }
+    }
+    std::vector<std::string> words = options;
+    words.insert(words.begin() + (words.empty() ? 0 : 1), "--each");
+    const harness::Result r = harness::run(program, words + names, files, "", o);
+    EXPECT_EQ(r.out, out);
+    EXPECT_EQ(r.err, err);
+    EXPECT_EQ(r.status, all_done ? 0 : 1);
+    EXPECT_EQ(r.files, left);
+}
+
+const std::string kbanner = texts::kalvane::banner;
+const std::string obanner = texts::orbisk::banner;
+
+// Plots: one long enough to show progress and break its path, whose
+// counters must start again in the next; one that draws before it moves;
+// one cut short; one that is no plot.
+Plot long_plot() {
+    Plot p;
+    p.pen(2).move(10, 10);
+    for (int i = 0; i < 140; ++i) p.draw(static_cast<std::uint16_t>(20 + i), static_cast<std::uint16_t>(30 + i % 7));
+    return p.end();
+}
+const std::string plt_long = long_plot();
+const std::string plt_short = Plot().draw(5, 6).pen(16).move(1, 2).draw(3, 4).raise().end();
+const std::string plt_cut = Plot().move(1, 2).code(4).byte(3);
+const std::string plt_bad = "\x02junk";
+
+TEST(Each, KalvaneAgainstRunsOfTheSingleNames) {
+    const Files files{{"pen.cfg", pens},    {"long.plt", plt_long}, {"short.plt", plt_short},  {"cut.plt", plt_cut},
+                      {"bad.plt", plt_bad}, {"UP.PLT", plt_short},  {"sub/deep.plt", plt_long}};
+    const std::string emsg = "\nEncapsulated PostScript output.", cmsg = "\nExpanding Bounding Box to C Size.",
+                      xmsg = std::string("\nUnknown option: X");
+    struct Case {
+        const char* what;
+        std::vector<std::string> options, names;
+        std::string head;
+    };
+    const Case cases[] = {
+        {"two names", {}, {"long", "short"}, kbanner},
+        {"the counters and the pen start again", {"-E"}, {"long", "long", "short", "long"}, kbanner + emsg},
+        {"failing names between good ones: not found, no plot, cut short",
+         {"-C"},
+         {"short", "nosuch", "long", "bad", "cut", "short"},
+         kbanner + cmsg},
+        {"the option messages once, each in its place",
+         {"-E", "-x", "-C"},
+         {"up", "sub/deep", "short.plt"},
+         kbanner + emsg + xmsg + cmsg},
+        {"one name", {"-E"}, {"long"}, kbanner + emsg},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        expect_each(KALVANE_BIN, c.options, c.names, files, c.head);
+    }
+}
+
+// Slides whose state would leak into the next: a colour set (the next
+// slide's first colour breaks no path), a fill polygon left open (the next
+// breaks its path at the 150th record), the other byte order, the old
+// header level; and slides that fail.
+Slide long_slide(const Header& h = {}) {
+    Slide s(h);
+    for (int i = 0; i < 160; ++i) s.vector(static_cast<std::uint16_t>(i), 1, static_cast<std::uint16_t>(i + 1), 2);
+    return s;
+}
+const std::string sld_coloured_open_fill = Slide().colour(1).vector(1, 2, 3, 4).colour(3).fill(0, -1).fill(5, 6);
+const std::string sld_open_fill_cut = Slide().fill(0, -1).fill(5, 6).fill(7, 8);
+const std::string sld_plain = long_slide().colour(5).vector(9, 9, 20, 20).end();
+const std::string sld_high = long_slide({.order = slide::Order::high_first}).end();
+const std::string sld_old = long_slide({.level = 1, .highy = 479}).end();
+const std::string sld_zero = Slide({.highx = 0}).end();
+const std::string sld_library = slide::library({{"A", Slide().end()}});
+
+TEST(Each, OrbiskAgainstRunsOfTheSingleNames) {
+    const Files files{{"colour.sld", sld_coloured_open_fill},
+                      {"open.sld", sld_open_fill_cut},
+                      {"plain.sld", sld_plain},
+                      {"high.sld", sld_high},
+                      {"old.sld", sld_old},
+                      {"zero.sld", sld_zero},
+                      {"lib.sld", sld_library},
+                      {"PLAIN2.SLD", sld_plain},
+                      {"sub/deep.sld", sld_high}};
+    struct Case {
+        const char* what;
+        std::vector<std::string> options, names;
+    };
+    const Case cases[] = {
+        {"two names", {}, {"plain", "high"}},
+        {"colour, fill and byte order start again", {"-C"}, {"colour", "plain", "open", "plain", "high", "plain"}},
+        {"the header level starts again", {"-E", "-R"}, {"old", "plain", "old", "high"}},
+        {"failing names between good ones: not found, zero size, a library, cut short",
+         {"-C", "-E"},
+         {"plain", "nosuch", "high", "zero", "old", "lib", "open", "plain"}},
+        {"names as people type them, twice", {"-c"}, {"plain2", "sub/deep", "plain.sld", "plain2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        expect_each(ORBISK_BIN, c.options, c.names, files, obanner);
+    }
+}
+
+// A page that cannot be written whole (files are limited to 1000 bytes
+// here, which the long pages pass) fails its own run only.
+TEST(Each, AWriteErrorEndsItsOwnRun) {
+    harness::Options small;
+    small.fsize_limit = 1000;
+    expect_each(KALVANE_BIN, {}, {"short", "long", "short"},
+                {{"pen.cfg", pens}, {"short.plt", plt_short}, {"long.plt", plt_long}}, kbanner, small);
+    expect_each(ORBISK_BIN, {"-E"}, {"colour", "plain", "colour"},
+                {{"colour.sld", sld_coloured_open_fill}, {"plain.sld", sld_plain}}, obanner, small);
+    const harness::Result r =
+        harness::run(ORBISK_BIN, {"--each", "-E", "colour", "plain"},
+                     {{"colour.sld", sld_coloured_open_fill}, {"plain.sld", sld_plain}}, "", small);
+    EXPECT_NE(r.out.find("\nError writing plot file PLAIN.EPS .\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.files.count("colour.eps") + r.files.count("plain.eps"), 1U);
+}
+
+TEST(Each, NoNameIsNoRun) {
+    const harness::Result k = harness::run(KALVANE_BIN, {"--each", "-E"}, {{"pen.cfg", pens}});
+    EXPECT_EQ(k.out, kbanner + "\nEncapsulated PostScript output." + "\nPlot file name must be specified !\n\n");
+    EXPECT_EQ(k.status, 2);
+    const harness::Result o = harness::run(ORBISK_BIN, {"--each"});
+    EXPECT_EQ(o.out, obanner + "\nSlide file name must be specified.\n\n");
+    EXPECT_EQ(o.status, 2);
+}
+
+// ------------------------------------------------ several names, one run
+
+TEST(SeveralNames, OnlyTheLastConvertsAndStandardErrorSaysSo) {
+    const std::string kline = "kalvane: 3 names given; only the last (c d) is converted; --each converts every one\n";
+    const std::string oline = "orbisk: 2 names given; only the last (b.sld) is converted; --each converts every one\n";
+    const Files kfiles{{"pen.cfg", pens}, {"c d.plt", plt_short}};
+    const Files ofiles{{"b.sld", sld_plain}};
+    struct Case {
+        const char* what;
+        const char* program;
+        std::vector<std::string> words;
+        Files files;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"kalvane, three names", KALVANE_BIN, {"a", "-E", "b", "c d"}, kfiles, kline},
+        {"kalvane, a missing last name",
+         KALVANE_BIN,
+         {"a", "b", "nosuch"},
+         kfiles,
+         "kalvane: 3 names given; only the last (nosuch) is converted; --each converts every one\nkalvane: "
+         "NOSUCH.PLT: " +
+             std::string(std::strerror(ENOENT)) + "\n"},
+        {"orbisk, two names", ORBISK_BIN, {"a", "b.sld"}, ofiles, oline},
+        {"kalvane, one name", KALVANE_BIN, {"c d"}, kfiles, ""},
+        {"orbisk, one name", ORBISK_BIN, {"-E", "b.sld"}, ofiles, ""},
+        {"an empty last name converts nothing", ORBISK_BIN, {"b", ""}, ofiles, ""},
+        {"not after the usage text", ORBISK_BIN, {"a", "b", "-?"}, ofiles, ""},
+        {"not after --help", KALVANE_BIN, {"a", "b", "--help"}, kfiles, ""},
+        {"not after --version", ORBISK_BIN, {"a", "b", "--version"}, ofiles, ""},
+        {"not after the first-run dialogue", KALVANE_BIN, {"a", "b"}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const harness::Result r = harness::run(c.program, c.words, c.files, std::string(16, '\n') + "n\n");
+        EXPECT_EQ(r.err, c.err);
+    }
+    // Not after -R, whose dialogue ends the run; the line comes before
+    // anything is converted, so standard output is that of the last name
+    // alone.
+    const harness::Result edit = harness::run(KALVANE_BIN, {"a", "b", "-R"}, kfiles, "0\nn\n");
+    EXPECT_EQ(edit.err, "");
+    const harness::Result several = harness::run(KALVANE_BIN, {"a", "-E", "b", "c d"}, kfiles);
+    const harness::Result alone = harness::run(KALVANE_BIN, {"-E", "c d"}, kfiles);
+    EXPECT_EQ(several.out, alone.out);
+    EXPECT_EQ(several.files, alone.files);
+    EXPECT_EQ(several.status, 0);
+}
+
+// ---------------------------------------------------------- --dir FOLDER
+
+TEST(Dir, PagesGoIntoTheFolder) {
+    if (harness::windows()) GTEST_SKIP() << "on Windows the page of a name found in upper case is named as typed";
+    const Files kfiles{{"pen.cfg", pens}, {"sub/plan.plt", plt_short}, {"UP.PLT", plt_short}, {"pages/x", ""}};
+    const Files ofiles{{"sub/plan.sld", sld_plain}, {"UP.SLD", sld_plain}, {"pages/x", ""}};
+    const auto kalone = harness::run(KALVANE_BIN, {"-E", "sub/plan"}, kfiles);
+    const auto oalone = harness::run(ORBISK_BIN, {"-E", "sub/plan"}, ofiles);
+    const auto kpage = kalone.files.at("sub/plan.eps");
+    const auto opage = oalone.files.at("sub/plan.eps");
+    struct Case {
+        const char* what;
+        const char* program;
+        std::vector<std::string> words;
+        std::string shown;  // the page's name in the messages
+        Files pages;
+    };
+    const Case cases[] = {
+        {"kalvane: the folder part of the name is dropped",
+         KALVANE_BIN,
+         {"-E", "--dir", "pages", "sub/plan"},
+         "PAGES/PLAN.EPS",
+         {{"pages/plan.eps", kpage}}},
+        {"kalvane: --dir=, and a folder that ends in a slash",
+         KALVANE_BIN,
+         {"--dir=pages/", "-E", "up"},
+         "PAGES/UP.EPS",
+         {{"pages/UP.EPS", kpage}}},
+        {"orbisk: the folder part of the name is dropped",
+         ORBISK_BIN,
+         {"-E", "--dir", "pages", "sub/plan.sld"},
+         "PAGES/PLAN.EPS",
+         {{"pages/plan.eps", opage}}},
+        {"orbisk: a folder word is no name", ORBISK_BIN, {"--dir", "up", "-E", "up"}, "UP/UP.EPS", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool k = c.program == std::string(KALVANE_BIN);
+        const Files& files = k ? kfiles : ofiles;
+        const auto r = harness::run(c.program, c.words, files);
+        EXPECT_NE(r.out.find(c.shown), std::string::npos) << r.out;
+        Files want = files;
+        want.insert(c.pages.begin(), c.pages.end());
+        EXPECT_EQ(r.files, want);
+        EXPECT_EQ(r.status, c.pages.empty() ? 1 : 0);
+    }
+    // The whole console: the name shown is the one in the folder.
+    const auto r = harness::run(ORBISK_BIN, {"-E", "--dir", "pages", "sub/plan"}, ofiles);
+    std::string want = oalone.out;
+    want.replace(want.find("SUB/PLAN.EPS"), 12, "PAGES/PLAN.EPS");
+    want.replace(want.find("SUB/PLAN.EPS"), 12, "PAGES/PLAN.EPS");
+    EXPECT_EQ(r.out, want);
+}
+
+TEST(Dir, WithEachEveryPageGoesThere) {
+    const Files files{{"a/one.sld", sld_plain}, {"b/two.sld", sld_high}, {"pages/old.eps", "old"}};
+    expect_each(ORBISK_BIN, {"-E", "--dir", "pages"}, {"a/one", "b/two", "nosuch"}, files, obanner);
+    const auto r = harness::run(ORBISK_BIN, {"--each", "-E", "--dir", "pages", "a/one", "b/two"}, files);
+    EXPECT_EQ(r.files.count("pages/one.eps") + r.files.count("pages/two.eps"), 2U);
+    const Files kfiles{{"pen.cfg", pens}, {"a/one.plt", plt_long}, {"b/two.plt", plt_short}, {"pages/x", ""}};
+    expect_each(KALVANE_BIN, {"--dir=pages", "-C"}, {"a/one", "b/two"}, kfiles,
+                kbanner + "\nExpanding Bounding Box to C Size.");
+}
+
+TEST(Dir, AFolderThatTakesNoPage) {
+    if (harness::windows())
+        GTEST_SKIP() << "on Windows a folder keeps no permission bits, and the C library's reasons differ";
+    const std::string enoent = std::strerror(ENOENT), enotdir = std::strerror(ENOTDIR), eacces = std::strerror(EACCES);
+    struct Case {
+        const char* what;
+        Files files;
+        harness::Options options;
+        std::string reason;
+    };
+    harness::Options readonly;
+    readonly.dirs = {"pages"};
+    readonly.readonly = {"pages"};
+    readonly.as_nobody = true;
+    const Case cases[] = {
+        {"missing: it is not made", {}, {}, enoent},
+        {"a file", {{"pages", "x"}}, {}, enotdir},
+        {"read-only", {}, readonly, eacces},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Files kfiles = c.files, ofiles = c.files;
+        kfiles["pen.cfg"] = pens;
+        kfiles["plan.plt"] = plt_short;
+        ofiles["plan.sld"] = sld_plain;
+        const auto k = harness::run(KALVANE_BIN, {"--dir", "pages", "plan"}, kfiles, "", c.options);
+        EXPECT_EQ(k.out, kbanner + "\nBOOM! Error creating file PAGES/PLAN.PS\n\n");
+        EXPECT_EQ(k.err, "kalvane: pages/plan.ps: " + c.reason + "\n");
+        EXPECT_EQ(k.status, 1);
+        EXPECT_EQ(k.files, kfiles);
+        const auto o = harness::run(ORBISK_BIN, {"--dir=pages", "-E", "plan"}, ofiles, "", c.options);
+        EXPECT_EQ(o.out, obanner +
+                             "\nInput slide file PLAN.SLD, Output PostScript file PAGES/PLAN.EPS.\n"
+                             "\nMonochrome output assumed.\nGenerating Encapsulated PostScript file."
+                             "\nError opening plot file PAGES/PLAN.EPS .\n");
+        EXPECT_EQ(o.err, "orbisk: pages/plan.eps: " + c.reason + "\n");
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.files, ofiles);
+    }
+}
+
+TEST(Dir, NeedsAFolder) {
+    for (const std::vector<std::string>& words :
+         std::vector<std::vector<std::string>>{{"plan", "--dir"}, {"--dir=", "plan"}, {"--each", "plan", "--dir"}}) {
+        SCOPED_TRACE(words.back());
+        const auto k = harness::run(KALVANE_BIN, words, {{"pen.cfg", pens}, {"plan.plt", plt_short}});
+        EXPECT_EQ(k.out, kbanner);
+        EXPECT_EQ(k.err, "kalvane: --dir needs a folder\n");
+        EXPECT_EQ(k.status, 2);
+        EXPECT_EQ(k.files.size(), 2U);
+        const auto o = harness::run(ORBISK_BIN, words, {{"plan.sld", sld_plain}});
+        EXPECT_EQ(o.out, obanner);
+        EXPECT_EQ(o.err, "orbisk: --dir needs a folder\n");
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.files.size(), 1U);
+    }
+}
+
+// --------------------------------------------------------------- --quiet
+
+TEST(Quiet, NoProgressLinesAndEverythingElse) {
+    struct Case {
+        const char* program;
+        std::vector<std::string> words;
+        Files files;
+    };
+    const Case cases[] = {
+        {KALVANE_BIN, {"-E", "long"}, {{"pen.cfg", pens}, {"long.plt", plt_long}}},
+        {KALVANE_BIN, {"--each", "long", "cut"}, {{"pen.cfg", pens}, {"long.plt", plt_long}, {"cut.plt", plt_cut}}},
+        {ORBISK_BIN, {"-C", "plain"}, {{"plain.sld", sld_plain}}},
+        {ORBISK_BIN, {"--each", "high", "old"}, {{"high.sld", sld_high}, {"old.sld", sld_old}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words.back());
+        const auto loud = harness::run(c.program, c.words, c.files);
+        ASSERT_NE(loud.out.find("\rProcessing vector 128"), std::string::npos);
+        std::vector<std::string> words = c.words;
+        words.insert(words.begin() + 1, "--quiet");
+        const auto quiet = harness::run(c.program, words, c.files);
+        EXPECT_EQ(quiet.out, without_progress(loud.out));
+        EXPECT_EQ(quiet.err, loud.err);
+        EXPECT_EQ(quiet.status, loud.status);
+        EXPECT_EQ(quiet.files, loud.files);
+    }
+}
+
+// ------------------------------------------------- a library as a slide
+
+TEST(Library, NamedAsASlide) {
+    if (harness::windows())
+        GTEST_SKIP() << "on Windows names are found whatever their case, and the C library's reasons differ";
+    const std::string lib = sld_library;
+    const std::string hint = " is a slide library: take its slides out with slbsplit first\n";
+    const std::string enoent = std::strerror(ENOENT);
+    struct Case {
+        const char* what;
+        std::string word;
+        Files files;
+        std::string err;  // after the reason line
+    };
+    const Case cases[] = {
+        {"typed with its extension", "lib.slb", {{"lib.slb", lib}}, "orbisk: lib.slb" + hint},
+        {"in upper case, typed so", "LIB.SLB", {{"LIB.SLB", lib}}, "orbisk: LIB.SLB" + hint},
+        {"the base name", "lib", {{"lib.slb", lib}}, "orbisk: lib.slb" + hint},
+        {"the base name, found in upper case", "lib", {{"LIB.SLB", lib}}, "orbisk: LIB.SLB" + hint},
+        {"a folder part", "sub/lib", {{"sub/lib.slb", lib}}, "orbisk: sub/lib.slb" + hint},
+        {"no library there", "lib", {{"other.slb", lib}}, ""},
+        {"a folder is no library", "lib", {{"lib.slb/x", ""}}, ""},
+        {"typed so but not there", "lib.slb", {{"lib.sld", Slide().end()}, {"LIB.SLB.SLB/x", ""}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto r = harness::run(ORBISK_BIN, {c.word}, c.files);
+        std::string tried = c.word + ".sld";
+        for (char& ch : tried) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        EXPECT_EQ(r.err, "orbisk: " + tried + ": " + enoent + "\n" + c.err);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.files, c.files);
+    }
+}
+
+}  // namespace
