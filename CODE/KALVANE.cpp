@@ -16,7 +16,10 @@
 
 #include "console.hpp"
 #include "names.hpp"
+#include "pdfpage.hpp"
+#include "pspage.hpp"
 #include "savefile.hpp"
+#include "svgpage.hpp"
 
 namespace {
 
@@ -190,11 +193,16 @@ int epsout = 0;     // 1: EPS, with the bounding box in the header
 rect bbox;
 
 plat::Reader in;
-plat::Writer out;  // the page, in text mode: every line ends in CR LF
+plat::Writer out;  // the page: PostScript in text mode, every line ending in CR LF; SVG and PDF binary
 // The page takes its name only once it is complete; a run that ends before
 // leaves the named file as it was.
 plat::WholeFile pagefile(out);
-constexpr plat::Mode pagemode = plat::Mode::text;
+constexpr plat::Mode psmode = plat::Mode::text;
+
+// The kinds of page: PostScript (or EPS), SVG, PDF.
+using PsPage = page::Ps<psmode>;
+using page::Pdf;
+using page::Svg;
 
 unsigned char currlt = 0, currsp = 0;
 
@@ -226,70 +234,74 @@ void initplot() {
         "n\n");
 }
 
-// The page writer's state in the record loop: where its text goes on in
-// the page's buffer, the last move or draw position, and whether the path
-// has a current point (a lineto needs one, and only a moveto gives the
-// first).
-struct page {
-    char* op;
+// The same page in the other kinds: the EPS page's box, its transformation.
+page::Setup setup(const std::string& title) {
+    page::Setup s;
+    s.lox = bbox.lox;
+    s.loy = bbox.loy;
+    s.hix = bbox.hix;
+    s.hiy = bbox.hiy;
+    s.steps = {{page::Step::translate, "20", "20"}, {page::Step::scale, "0.24", "0.24"}};
+    s.title = title;
+    s.producer = std::string(program) + " " + ADICONV_VERSION;
+    return s;
+}
+
+// The page writer's state in the record loop: the writer of the page's
+// kind, the last move or draw position, and whether the path has a
+// current point (a lineto needs one, and only a moveto gives the first).
+template <class P>
+struct page_state {
+    P w;
     std::uint16_t xcord = 0, ycord = 0;
     bool havepoint = false;
 };
 
-// The page text of one record, at most: a pen's line (a width of up to 39
-// digits, 6 decimals and a sign, copied as 64 bytes) and a path break.
-constexpr std::size_t mostpage = 128;
-
-constexpr plat::Writer::Snip mline = plat::Writer::snip(" m\n", pagemode), lline = plat::Writer::snip(" l\n", pagemode),
-                             sline = plat::Writer::snip("s\n", pagemode);
-
-[[gnu::always_inline]] inline void moveto(page& pg, std::uint16_t x, std::uint16_t y) {
-    pg.op = plat::Writer::at(pg.op, x, y, mline);
+template <class P>
+[[gnu::always_inline]] inline void moveto(page_state<P>& pg, std::uint16_t x, std::uint16_t y) {
+    pg.w.move(x, y);
     pg.havepoint = true;
 }
 
-[[gnu::always_inline]] inline void drawto(page& pg, std::uint16_t x, std::uint16_t y) {
+template <class P>
+[[gnu::always_inline]] inline void drawto(page_state<P>& pg, std::uint16_t x, std::uint16_t y) {
     // The pen starts at the origin; a draw before any move starts there.
     if (!pg.havepoint) moveto(pg, 0, 0);
-    pg.op = plat::Writer::at(pg.op, x, y, lline);
+    pg.w.line(x, y);
 }
 
-// Each pen's line, as the page stores it: made once, as a plot changes
-// pens often.
-struct penline {
-    char text[64];
-    std::uint32_t size;
-};
-penline penlines[npens];
-
+// Each pen's setting, made once, as a plot changes pens often.
+template <class P>
 void makepenlines() {
-    for (int k = 0; k < npens; ++k) {
-        const std::string t = out.ready(plat::format::fixed(peninfo[k].width, 6) + " setlinewidth\n");
-        penline& p = penlines[k];
-        p.size = static_cast<std::uint32_t>(std::min(t.size(), sizeof p.text));
-        std::memcpy(p.text, t.data(), p.size);
-    }
+    for (int k = 0; k < npens; ++k) P::width(static_cast<unsigned>(k), peninfo[k].width);
 }
 
-[[gnu::always_inline]] inline void swap_pen(page& pg, unsigned penno) {
+template <class P>
+[[gnu::always_inline]] inline void swap_pen(page_state<P>& pg, unsigned penno) {
     if (penno < 1 || penno > npens) return;  // no such pen: nothing to set
-    const penline& p = penlines[penno - 1];
-    std::memcpy(pg.op, p.text, sizeof p.text);
-    pg.op += p.size;
+    pg.w.use(penno - 1);
 }
 
-[[gnu::always_inline]] inline void raisepen(page& pg) { pg.op = plat::Writer::at(pg.op, sline); }
+template <class P>
+[[gnu::always_inline]] inline void raisepen(page_state<P>& pg) {
+    pg.w.stroke();
+}
 
 inline void setltype(unsigned char lt) { currlt = lt; }
 inline void setspeed(unsigned char sp) { currsp = sp; }
 
 // The trailer and the report; ends the program.
-[[noreturn]] void endplot(std::string& psfile, int status) {
-    page pg{out.reserve(mostpage)};
+template <class P>
+[[noreturn]] void endplot(page_state<P>& pg, std::string& psfile, int status) {
+    pg.w.room(P::most);
     raisepen(pg);
-    out.commit(pg.op);
-    if (epsout != 1) bboxline();
-    out.str("showpage\n");
+    pg.w.commit();
+    if constexpr (P::postscript) {
+        if (epsout != 1) bboxline();
+        out.str("showpage\n");
+    } else {
+        P::end(out);
+    }
     bool written = pagefile.finish();
     const std::string tried = psfile;
     plat::upcase(psfile);
@@ -316,19 +328,21 @@ enum class ends { no, plot, unexpected, unknown, cut };
 constexpr std::size_t longest = 5;
 
 // The position of a move or draw record at ip, taken.
-[[gnu::always_inline]] inline void position(page& pg, const unsigned char*& ip) {
+template <class P>
+[[gnu::always_inline]] inline void position(page_state<P>& pg, const unsigned char*& ip) {
     pg.xcord = plat::le16(ip + 1);
     pg.ycord = plat::le16(ip + 3);
     ip += 5;
 }
 
-// One record from ip, its page text formatted at the page's pointer; true
+// One record from ip, its page text formatted by the page's writer; true
 // when it was taken. With Checked, its bytes are tested against end first,
 // for the records near the end of the input; without, the caller knows
 // they lie there. A record that ends the run is not taken: e tells how it
 // ends.
-template <bool Checked>
-[[gnu::always_inline]] inline bool record(page& pg, const unsigned char*& ip, const unsigned char* end, ends& e) {
+template <bool Checked, class P>
+[[gnu::always_inline]] inline bool record(page_state<P>& pg, const unsigned char*& ip, const unsigned char* end,
+                                          ends& e) {
     auto cut = [&](std::ptrdiff_t n) {
         if (!Checked || end - ip >= n) return false;
         e = ends::cut;
@@ -367,8 +381,9 @@ template <bool Checked>
 }
 
 // The record loop: one record after another until one ends the run.
+template <class P>
 [[noreturn, gnu::noinline, gnu::hot]] void plotrecords() {
-    page pg{out.reserve(mostpage)};
+    page_state<P> pg{P(out)};
     const unsigned char* ip = in.ahead();
     const unsigned char* iend = ip + in.buffered();
     std::uint16_t count = 0;
@@ -380,7 +395,7 @@ template <bool Checked>
         // 32).
         const unsigned n = count;
         const unsigned upto = std::min(32 - n % 32, 150 - n % 150);
-        pg.op = out.room_from(pg.op, mostpage * upto);
+        pg.w.room(P::most * upto);
         unsigned k = 0;
         if (in.at_least(ip, iend, longest * upto)) {
             // The whole run lies in the buffer.
@@ -403,10 +418,10 @@ template <bool Checked>
     }
     in.skip_to(ip);
     // The page's state stays in the loop, where it can be kept in registers.
-    out.commit(pg.op);
+    pg.w.commit();
     switch (e) {
         case ends::plot:
-            endplot(postf, done);
+            endplot(pg, postf, done);
         case ends::unexpected:
             con.str("\nUnexpected end of plot ! Aborting.\n\n");
             break;
@@ -419,12 +434,27 @@ template <bool Checked>
         case ends::cut:
             con.str("\nBOOM! Plot file ends before its end record .. aborting plot");
     }
-    endplot(postf, failed);
+    endplot(pg, postf, failed);
+}
+
+// The page of the run's kind: its beginning, the pens, the records.
+template <class P>
+[[noreturn]] void drawplot(const std::string& title) {
+    if constexpr (P::postscript)
+        initplot();
+    else
+        P::begin(out, setup(title));
+    makepenlines<P>();
+    plat::upcase(plotf);
+    con.str("\n\nProcessing file ");
+    con.str(plotf);
+    con.str("\n");
+    plotrecords<P>();
 }
 
 // ============================================================== the run
 
-void help() {
+void help(bool longoptions = false) {
     con.str(
         "\nKALVANE: Postprocesses a Binary ADI plot file to PostScript\n\n"
         "\nCall with: KALVANE <options> <input ADI binary .plt file>\n"
@@ -433,6 +463,10 @@ void help() {
         "\n                                   -E for Encapsulated PostScript output"
         "\n                                   -C for C Size output"
         "\n                                   -? to print this message\n\n");
+    if (longoptions) {
+        con.str("Long options:\n");
+        con.str(page::long_options);
+    }
 }
 
 }  // namespace
@@ -445,7 +479,7 @@ int main(int argc, char** argv) {
     con.str("\nQuarlo        Winter 1988\n");
     // Asking for help never starts the pen dialogue.
     if (asked == plat::Asked::help) {
-        help();
+        help(true);
         plat::quit(done);
     }
 
@@ -458,8 +492,10 @@ int main(int argc, char** argv) {
         plat::quit(nothing);
     }
 
+    const page::Kind kind = page::asked(argc, argv);
     for (int i = 1; i < argc; ++i) {
         const char* cp = argv[i];
+        if (page::kind_word(cp)) continue;
         if (cp[0] != '-') {
             plotf = cp;
             continue;
@@ -496,7 +532,9 @@ int main(int argc, char** argv) {
     // typed out of habit; the page takes the form that was found.
     const plat::Found found =
         plat::find_input(plotf, ".plt", [](const std::string& name) { return in.open(name, plat::Mode::binary); });
-    postf = plat::page_name(found, epsout == 1 ? ".eps" : ".ps");
+    postf = plat::page_name(found, kind != page::Kind::postscript ? page::extension(kind)
+                                   : epsout == 1                  ? ".eps"
+                                                                  : ".ps");
     plotf = found.base + ".plt";
     if (!found.opened) {
         plat::upcase(plotf);
@@ -506,7 +544,7 @@ int main(int argc, char** argv) {
         plat::reason(program, found.name, found.error);
         plat::quit(failed);
     }
-    if (!pagefile.create(postf, pagemode)) {
+    if (!pagefile.create(postf, kind == page::Kind::postscript ? psmode : plat::Mode::binary)) {
         const int why = errno;
         const std::string tried = postf;
         plat::upcase(postf);
@@ -525,11 +563,13 @@ int main(int argc, char** argv) {
         con.str("\nUsing ADI Plot File Level: ");
         con.d(static_cast<std::int8_t>(adiver));
     }
-    initplot();
-    makepenlines();
-    plat::upcase(plotf);
-    con.str("\n\nProcessing file ");
-    con.str(plotf);
-    con.str("\n");
-    plotrecords();
+    const std::string title(page::leaf(found.name));
+    switch (kind) {
+        case page::Kind::postscript:
+            drawplot<PsPage>(title);
+        case page::Kind::svg:
+            drawplot<Svg>(title);
+        case page::Kind::pdf:
+            drawplot<Pdf>(title);
+    }
 }

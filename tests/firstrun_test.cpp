@@ -23,6 +23,8 @@ const std::string& obanner = texts::orbisk::banner;
 const std::string& fbanner = texts::fenwix::banner;
 const std::string& kusage = texts::kalvane::usage;
 const std::string& ousage = texts::orbisk::usage;
+const std::string& khelp = texts::kalvane::help;
+const std::string& ohelp = texts::orbisk::help;
 const std::string& fusage = texts::fenwix::usage;
 
 // The inputs, and the pages each program makes of them.
@@ -272,13 +274,13 @@ TEST(Words, HelpAndVersion) {
     const char* const f = FENWIX_BIN;
     const std::string version = ADICONV_VERSION;
     const Case cases[] = {
-        {"kalvane --help", k, {"--help"}, {{"pen.cfg", pens}}, kbanner + kusage, "", 0, {}, {}},
-        {"kalvane --help without a pen table: no dialogue", k, {"--help"}, {}, kbanner + kusage, "", 0, {}, {}},
+        {"kalvane --help", k, {"--help"}, {{"pen.cfg", pens}}, kbanner + khelp, "", 0, {}, {}},
+        {"kalvane --help without a pen table: no dialogue", k, {"--help"}, {}, kbanner + khelp, "", 0, {}, {}},
         {"kalvane: --help wherever it stands",
          k,
          {"-E", "plan", "--help"},
          {{"pen.cfg", pens}, {"plan.plt", plt}},
-         kbanner + kusage,
+         kbanner + khelp,
          "",
          0,
          {},
@@ -293,12 +295,12 @@ TEST(Words, HelpAndVersion) {
          0,
          {},
          {}},
-        {"orbisk --help", o, {"--help"}, {}, obanner + ousage, "", 0, {}, {}},
+        {"orbisk --help", o, {"--help"}, {}, obanner + ohelp, "", 0, {}, {}},
         {"orbisk: --help wherever it stands",
          o,
          {"plan", "--help"},
          {{"plan.sld", sld}},
-         obanner + ousage,
+         obanner + ohelp,
          "",
          0,
          {},

@@ -6,6 +6,13 @@
 
 namespace texts {
 
+// The long options, which "--help" lists after the usage text.
+inline const std::string long_options =
+    "  --svg      an SVG page (NAME.svg)\n"
+    "  --pdf      a PDF page (NAME.pdf)\n"
+    "  --help     this text\n"
+    "  --version  the version\n";
+
 namespace kalvane {
 inline const std::string banner = "\nKALVANE Version 1.1\nQuarlo        Winter 1988\n";
 inline const std::string usage =
@@ -16,6 +23,7 @@ inline const std::string usage =
     "\n                                   -E for Encapsulated PostScript output"
     "\n                                   -C for C Size output"
     "\n                                   -? to print this message\n\n";
+inline const std::string help = usage + "Long options:\n" + long_options;  // what --help prints after the banner
 }  // namespace kalvane
 
 namespace orbisk {
@@ -29,6 +37,7 @@ inline const std::string usage =
     "\n                                 -C: Output Full color Postscript"
     "\n                                 -R: Rotate plots to landscape orientation"
     "\n                                 -?: Print this message\n";
+inline const std::string help = usage + "\nLong options:\n" + long_options;
 }  // namespace orbisk
 
 namespace fenwix {
