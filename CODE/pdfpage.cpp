@@ -58,9 +58,12 @@ std::string pdfstring(std::string_view s) {
     return t + ">";
 }
 
+// A width that is no number is the thinnest line, as 0 is; one beyond the
+// largest real number a PDF reader must take is drawn that wide, wider
+// than any page.
 std::string widthtext(double w) {
-    // A width that is no number is the thinnest line, as 0 is.
-    return number(std::isfinite(w) ? std::fabs(w) : 0) + " w\n";
+    constexpr double widest = 32767;
+    return number(std::isfinite(w) ? std::fmin(std::fabs(w), widest) : 0) + " w\n";
 }
 
 }  // namespace
