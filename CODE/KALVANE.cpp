@@ -292,10 +292,10 @@ inline void setspeed(unsigned char sp) { currsp = sp; }
 
 // The trailer and the report; ends the program.
 template <class P>
-[[noreturn]] void endplot(page_state<P>& pg, std::string& psfile, int status) {
-    pg.w.room(P::most);
-    raisepen(pg);
-    pg.w.commit();
+[[noreturn, gnu::noinline]] void endplot(P w, std::string& psfile, int status) {
+    w.room(P::most);
+    w.stroke();
+    w.commit();
     if constexpr (P::postscript) {
         if (epsout != 1) bboxline();
         out.str("showpage\n");
@@ -417,11 +417,13 @@ template <class P>
         }
     }
     in.skip_to(ip);
-    // The page's state stays in the loop, where it can be kept in registers.
+    // The page's state stays in the loop, where it can be kept in registers:
+    // the trailer takes a copy of the writer.
     pg.w.commit();
+    const P w = pg.w;
     switch (e) {
         case ends::plot:
-            endplot(pg, postf, done);
+            endplot(w, postf, done);
         case ends::unexpected:
             con.str("\nUnexpected end of plot ! Aborting.\n\n");
             break;
@@ -434,7 +436,7 @@ template <class P>
         case ends::cut:
             con.str("\nBOOM! Plot file ends before its end record .. aborting plot");
     }
-    endplot(pg, postf, failed);
+    endplot(w, postf, failed);
 }
 
 // The page of the run's kind: its beginning, the pens, the records.

@@ -13,7 +13,6 @@ std::uint64_t written = 0;
 std::vector<std::uint64_t> offsets;  // of objects 1, 2, ...
 std::uint64_t streamstart = 0;       // the content stream's first byte
 std::string producer, title;
-std::uint16_t wrotecolour = 0, wrotewidth = 0;  // the settings last written
 
 void emit(plat::Writer& out, std::string_view s) {
     out.raw(s);
@@ -128,31 +127,26 @@ void Pdf::end(plat::Writer& out) {
     emit(out, "trailer\n<< /Size 7 /Root 1 0 R /Info 6 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n");
 }
 
-void Pdf::settle() {
-    if (colour_ != wrotecolour) {
-        emit(*out_, std::string_view(texts_[colour_].text, texts_[colour_].size));
-        wrotecolour = colour_;
+void Pdf::put(plat::Writer& out, const char* end, bool settled, std::uint16_t colour, std::uint16_t width) {
+    const auto n = static_cast<std::size_t>(end - path_);
+    char* const start = out.reserve(n + 2 * sizeof(Text::text));
+    char* o = start;
+    if (!settled && colour != wrotecolour) {
+        const Text& t = texts_[colour];
+        std::memcpy(o, t.text, sizeof t.text);
+        o += t.size;
+        wrotecolour = colour;
     }
-    if (width_ != wrotewidth) {
-        emit(*out_, std::string_view(texts_[width_].text, texts_[width_].size));
-        wrotewidth = width_;
+    if (!settled && width != wrotewidth) {
+        const Text& t = texts_[width];
+        std::memcpy(o, t.text, sizeof t.text);
+        o += t.size;
+        wrotewidth = width;
     }
-}
-
-void Pdf::spill() {
-    if (op_ == path_) return;
-    if (!spilled_) settle();
-    spilled_ = true;
-    emit(*out_, std::string_view(path_, static_cast<std::size_t>(op_ - path_)));
-    op_ = path_;
-}
-
-void Pdf::paint(const plat::Writer::Snip& op) {
-    if (!spilled_) settle();
-    spilled_ = false;
-    op_ = plat::Writer::at(op_, op);
-    emit(*out_, std::string_view(path_, static_cast<std::size_t>(op_ - path_)));
-    op_ = path_;
+    std::memcpy(o, path_, n);
+    o += n;
+    out.commit(o);
+    written += static_cast<std::uint64_t>(o - start);
 }
 
 }  // namespace page

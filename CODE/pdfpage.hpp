@@ -38,27 +38,38 @@ class Pdf {
 
     // Room for n bytes (at most held / 2) of path text.
     [[gnu::always_inline]] void room(std::size_t n) {
-        if (static_cast<std::size_t>(path_ + held - op_) < n) spill();
+        if (static_cast<std::size_t>(path_ + held - op_) < n && op_ != path_) {
+            put(*out_, op_, spilled_, colour_, width_);
+            op_ = path_;
+            spilled_ = true;
+        }
     }
     void commit() {}
 
-    [[gnu::always_inline]] void move(std::uint32_t x, std::uint32_t y) { moveto(x, y); }
-    [[gnu::always_inline]] void move_signed(std::int32_t x, std::int32_t y) { moveto(x, y); }
+    // The path's operators as the PostScript page has them (a line always
+    // follows a move there). A path of moves alone, which paints nothing,
+    // is dropped when it is painted.
+    [[gnu::always_inline]] void move(std::uint32_t x, std::uint32_t y) { op_ = plat::Writer::at(op_, x, y, m_); }
+    [[gnu::always_inline]] void move_signed(std::int32_t x, std::int32_t y) {
+        op_ = plat::Writer::at_signed(op_, x, y, m_);
+    }
     [[gnu::always_inline]] void line(std::uint32_t x, std::uint32_t y) {
-        start();
         op_ = plat::Writer::at(op_, x, y, l_);
+        open_ = true;
     }
     [[gnu::always_inline]] void line_signed(std::int32_t x, std::int32_t y) {
-        start();
         op_ = plat::Writer::at_signed(op_, x, y, l_);
+        open_ = true;
     }
     [[gnu::always_inline]] void stroke() {
-        if (open_) paint(s_);
-        open_ = pending_ = false;
+        if (open_ || spilled_) paint(s_);
+        op_ = path_;
+        open_ = false;
     }
     [[gnu::always_inline]] void fill() {
-        if (open_) paint(f_);
-        open_ = pending_ = false;
+        if (open_ || spilled_) paint(f_);
+        op_ = path_;
+        open_ = false;
     }
     [[gnu::always_inline]] void use(unsigned i) {
         if (texts_[i].colour)
@@ -71,42 +82,29 @@ class Pdf {
     static void colour(unsigned i, float r, float g, float b, std::string_view psline);
 
  private:
-    template <class T>
-    [[gnu::always_inline]] void moveto(T x, T y) {
-        px_ = static_cast<std::int32_t>(x);
-        py_ = static_cast<std::int32_t>(y);
-        signed_ = std::is_signed_v<T>;
-        pending_ = true;
-    }
-    [[gnu::always_inline]] void start() {
-        if (!open_) {
-            open_ = true;
-            pending_ = true;  // a path opens with a move, also where none came
-        }
-        if (pending_) {
-            op_ = signed_ ? plat::Writer::at_signed(op_, px_, py_, m_)
-                          : plat::Writer::at(op_, static_cast<std::uint32_t>(px_), static_cast<std::uint32_t>(py_), m_);
-            pending_ = false;
-        }
-    }
     // Writes the settings the path is painted with, unless it was spilled
     // with them already, the path, and the operator that paints it.
-    [[gnu::noinline]] void paint(const plat::Writer::Snip& op);
-    // The buffer is full: the path so far is written, after the settings
-    // current now.
-    [[gnu::noinline]] void spill();
-    // Writes the settings that differ from those last written.
-    void settle();
+    [[gnu::always_inline]] void paint(const plat::Writer::Snip& op) {
+        put(*out_, plat::Writer::at(op_, op), spilled_, colour_, width_);
+        op_ = path_;
+        spilled_ = false;
+    }
+    // Writes the path held up to end, after the settings given where they
+    // differ from those last written, unless settled. The writer's state
+    // is handed over as values, so that it can stay in registers.
+    [[gnu::noinline]] static void put(plat::Writer& out, const char* end, bool settled, std::uint16_t colour,
+                                      std::uint16_t width);
 
     struct Text {
-        char text[96];
+        char text[64];  // the longest, a colour of six-decimal parts, has 61 bytes
         std::uint32_t size;
         bool colour;
     };
     static void make(unsigned i, std::string_view text, bool colour);
     static constexpr std::uint16_t black = settings, initial = settings + 1;
     static inline Text texts_[settings + 2] = {};
-    static inline char path_[held + 16] = {};  // 8 bytes past a line may be overwritten
+    static inline char path_[held + 16] = {};                     // 8 bytes past a line may be overwritten
+    static inline std::uint16_t wrotecolour = 0, wrotewidth = 0;  // the settings last written
 
     static constexpr plat::Writer::Snip m_ = plat::Writer::snip(" m\n", plat::Mode::binary),
                                         l_ = plat::Writer::snip(" l\n", plat::Mode::binary),
@@ -115,11 +113,8 @@ class Pdf {
 
     plat::Writer* out_;
     char* op_;
-    bool open_ = false;     // a path is being built
-    bool pending_ = false;  // a move waits for the line that writes it
-    bool signed_ = false;   // its point is written as signed numbers
+    bool open_ = false;     // the path held has a line
     bool spilled_ = false;  // the path has outgrown the buffer
-    std::int32_t px_ = 0, py_ = 0;
     std::uint16_t colour_ = black, width_ = initial;
 };
 
