@@ -3,7 +3,10 @@
 // SVG), read back as RGB images, and compared for the ink they show.
 #pragma once
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -211,7 +214,8 @@ inline Image read_png(const std::string& d) {
         if (kind == "IHDR") {
             im.width = static_cast<int>(be32(i + 8));
             im.height = static_cast<int>(be32(i + 12));
-            if (d[i + 16] != 8 || d[i + 20] != 0 || d[i + 22] != 0) throw std::runtime_error("PNG kind not read");
+            if (d[i + 16] != 8 || d[i + 18] != 0 || d[i + 19] != 0 || d[i + 20] != 0)
+                throw std::runtime_error("PNG kind not read");
             type = d[i + 17];
         } else if (kind == "IDAT") {
             idat.append(d, i + 8, n);
@@ -275,13 +279,28 @@ inline bool have_renderers() {
     return harness::have_gs() && harness::have_tool("pdftoppm") && harness::have_tool("rsvg-convert");
 }
 
+// An EPS page by its bounding box: Ghostscript crops one whose first line
+// names EPSF to it; kalvane's, whose first line does not, has its box at
+// the origin and is drawn on a sheet of that size.
 inline Rendered eps(const std::string& page, int dpi) {
-    const std::string r = "-r" + std::to_string(dpi);
-    return from(harness::tool("gs",
-                              {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=ppmraw", r,
-                               "-sOutputFile=page.ppm", "page.eps"},
-                              {{"page.eps", page}}),
-                "page.ppm", false);
+    std::vector<std::string> words = {"-q",
+                                      "-dSAFER",
+                                      "-dBATCH",
+                                      "-dNOPAUSE",
+                                      "-dEPSCrop",
+                                      "-sDEVICE=ppmraw",
+                                      "-r" + std::to_string(dpi),
+                                      "-sOutputFile=page.ppm"};
+    long box[4] = {};
+    const auto at = page.find("%%BoundingBox:");
+    if (page.substr(0, page.find('\n')).find("EPSF") == std::string::npos && at != std::string::npos &&
+        std::sscanf(page.c_str() + at, "%%%%BoundingBox: %ld %ld %ld %ld", &box[0], &box[1], &box[2], &box[3]) == 4) {
+        words.push_back("-dDEVICEWIDTHPOINTS=" + std::to_string(box[2]));
+        words.push_back("-dDEVICEHEIGHTPOINTS=" + std::to_string(box[3]));
+        words.push_back("-dFIXEDMEDIA");
+    }
+    words.push_back("page.eps");
+    return from(harness::tool("gs", words, {{"page.eps", page}}), "page.ppm", false);
 }
 
 inline Rendered pdf(const std::string& page, int dpi) {
@@ -300,27 +319,41 @@ inline Rendered svg(const std::string& page, int dpi) {
 // Ink: a pixel that differs from white by more than a little in some
 // channel.
 inline bool ink(const unsigned char* p) { return 255 - p[0] > 40 || 255 - p[1] > 40 || 255 - p[2] > 40; }
+// A trace of ink: what anti-aliasing leaves of a line far thinner than a
+// pixel.
+inline bool trace(const unsigned char* p) { return 255 - p[0] > 8 || 255 - p[1] > 8 || 255 - p[2] > 8; }
+
+// Anti-aliasing mixes a colour with the white around it: what a pixel
+// lacks of white is then a part of what its colour lacks, the same in
+// each channel. So two pixels show about the same colour when those lacks,
+// each divided by its largest, are about the same.
+inline bool alike(const unsigned char* p, const unsigned char* q) {
+    const int dp = std::max({255 - p[0], 255 - p[1], 255 - p[2]}), dq = std::max({255 - q[0], 255 - q[1], 255 - q[2]});
+    if (dp == 0 || dq == 0) return dp == dq;
+    for (int k = 0; k < 3; ++k)
+        if (std::abs((255 - p[k]) * dq - (255 - q[k]) * dp) > dp * dq / 4) return false;
+    return true;
+}
 
 // Empty when the two images show the same ink in the same colours, up to
-// anti-aliasing: every pixel of ink in one has ink within one pixel in the
-// other, and every pixel inside an area of ink in one has a pixel of about
-// its colour within one pixel in the other. Else what differs.
-inline std::string compare(const Image& a, const Image& b) {
-    if (a.width != b.width || a.height != b.height)
+// anti-aliasing: a pixel of ink in one has a trace of ink within one pixel
+// in the other, and a pixel of about its colour, but for a few pixels in a
+// thousand (at 72 dpi, where the slides' lines are thinner than a pixel and
+// anti-aliasing leaves the faintest out, a few in a hundred). Else what
+// differs. The renderers round a page's size to whole pixels each its own
+// way: the sizes may differ by a pixel, and the area both cover is
+// compared. With one_way, only the ink of the second image must have ink
+// near it in the first (for lines the second renderer leaves out, being
+// too thin for it).
+inline std::string compare(const Image& a, const Image& b, int dpi, bool one_way = false) {
+    if (std::abs(a.width - b.width) > 1 || std::abs(a.height - b.height) > 1)
         return "sizes differ: " + std::to_string(a.width) + "x" + std::to_string(a.height) + " and " +
                std::to_string(b.width) + "x" + std::to_string(b.height);
-    const int w = a.width, h = a.height;
-    auto near = [&](const Image& im, int x, int y, auto&& test) {
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) {
-                const int xx = x + dx, yy = y + dy;
-                if (xx >= 0 && xx < w && yy >= 0 && yy < h && test(im.at(xx, yy))) return true;
-            }
-        return false;
-    };
-    long inks[2] = {0, 0}, lone[2] = {0, 0}, solid[2] = {0, 0}, offcolour[2] = {0, 0};
+    const int w = std::min(a.width, b.width), h = std::min(a.height, b.height);
+    const long parts = dpi < 150 ? 25 : 500;
+    long inks[2] = {0, 0}, lone[2] = {0, 0}, offcolour[2] = {0, 0};
     const Image* ims[2] = {&a, &b};
-    for (int k = 0; k < 2; ++k) {
+    for (int k = one_way ? 1 : 0; k < 2; ++k) {
         const Image& one = *ims[k];
         const Image& other = *ims[1 - k];
         for (int y = 0; y < h; ++y)
@@ -328,38 +361,32 @@ inline std::string compare(const Image& a, const Image& b) {
                 const unsigned char* p = one.at(x, y);
                 if (!ink(p)) continue;
                 ++inks[k];
-                if (!near(other, x, y, ink)) {
-                    ++lone[k];
-                    continue;
-                }
-                bool inside = true;
-                for (int dy = -1; dy <= 1 && inside; ++dy)
-                    for (int dx = -1; dx <= 1 && inside; ++dx) {
+                bool near = false, same = false;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
                         const int xx = x + dx, yy = y + dy;
-                        inside = xx >= 0 && xx < w && yy >= 0 && yy < h && ink(one.at(xx, yy)) &&
-                                 std::abs(one.at(xx, yy)[0] - p[0]) + std::abs(one.at(xx, yy)[1] - p[1]) +
-                                         std::abs(one.at(xx, yy)[2] - p[2]) <
-                                     24;
+                        if (xx < 0 || xx >= w || yy < 0 || yy >= h || !trace(other.at(xx, yy))) continue;
+                        near = true;
+                        same = same || alike(p, other.at(xx, yy));
                     }
-                if (!inside) continue;
-                ++solid[k];
-                auto alike = [&](const unsigned char* q) {
-                    return std::abs(q[0] - p[0]) < 48 && std::abs(q[1] - p[1]) < 48 && std::abs(q[2] - p[2]) < 48;
-                };
-                if (!near(other, x, y, alike)) ++offcolour[k];
+                if (!near)
+                    ++lone[k];
+                else if (!same)
+                    ++offcolour[k];
             }
     }
     std::string problem;
     for (int k = 0; k < 2; ++k) {
-        // A few pixels in a thousand may differ where edges fall between pixels.
-        if (lone[k] > 8 + inks[k] / 500)
-            problem += "image " + std::to_string(k + 1) + ": " + std::to_string(lone[k]) + " of " +
-                       std::to_string(inks[k]) + " pixels of ink have none near them in the other; ";
-        if (offcolour[k] > 8 + solid[k] / 200)
-            problem += "image " + std::to_string(k + 1) + ": " + std::to_string(offcolour[k]) + " of " +
-                       std::to_string(solid[k]) + " pixels inside areas of ink have no colour like theirs near them; ";
+        const std::string which = "image " + std::to_string(k + 1) + ": ";
+        if (lone[k] > 8 + inks[k] / parts)
+            problem += which + std::to_string(lone[k]) + " of " + std::to_string(inks[k]) +
+                       " pixels of ink have no trace of ink near them in the other; ";
+        // Where lines of two colours meet, anti-aliasing mixes them too.
+        if (offcolour[k] > 8 + inks[k] / std::min(parts, 50L))
+            problem += which + std::to_string(offcolour[k]) + " of " + std::to_string(inks[k]) +
+                       " pixels of ink have no colour like theirs near them in the other; ";
     }
-    if (inks[0] == 0 && inks[1] == 0) problem += "no ink at all; ";
+    if (inks[1] == 0) problem += "no ink at all; ";
     return problem;
 }
 
