@@ -58,7 +58,7 @@ std::string_view leaf(std::string_view name);
 
 // The Unicode characters of UTF-8 text; a byte that begins no valid
 // sequence gives U+FFFD.
-std::u32string characters(std::string_view utf8);
+std::u32string characters(std::string_view s);
 
 // A character as UTF-8.
 void append_utf8(std::string& s, char32_t c);

@@ -76,7 +76,7 @@ void Pdf::make(unsigned i, std::string_view text, bool colour) {
 
 void Pdf::width(unsigned i, float w) { make(i, widthtext(w), false); }
 
-void Pdf::colour(unsigned i, float r, float g, float b, std::string_view) {
+void Pdf::colour(unsigned i, float r, float g, float b, std::string_view /*psline*/) {
     auto c = [](float v) { return number(std::isfinite(v) ? std::fmin(std::fmax(v, 0.0f), 1.0f) : 0.0); };
     const std::string rgb = c(r) + " " + c(g) + " " + c(b);
     make(i, rgb + " RG " + rgb + " rg\n", true);

@@ -59,7 +59,7 @@ class Ps {
         line += " setlinewidth\n";
         make(i, line);
     }
-    static void colour(unsigned i, float, float, float, std::string_view psline) { make(i, psline); }
+    static void colour(unsigned i, float /*r*/, float /*g*/, float /*b*/, std::string_view psline) { make(i, psline); }
 
  private:
     struct Text {

@@ -74,7 +74,7 @@ void Svg::begin(plat::Writer& out, const Setup& setup) {
 
     const std::string w = std::to_string(setup.hix - setup.lox), h = std::to_string(setup.hiy - setup.loy);
     out.str("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-    out.str("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + w + "pt\" height=\"" + h +
+    out.str(R"(<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width=")" + w + "pt\" height=\"" + h +
             "pt\" viewBox=\"0 0 " + w + " " + h + "\">\n");
     out.str("<title>" + xmltext(setup.title) + "</title>\n");
     // The page's points, y up, from the box's lower left corner.
@@ -106,7 +106,7 @@ void Svg::width(unsigned i, float w) {
     texts_[i].colour = false;
 }
 
-void Svg::colour(unsigned i, float r, float g, float b, std::string_view) {
+void Svg::colour(unsigned i, float r, float g, float b, std::string_view /*psline*/) {
     const std::string c = hex(r, g, b);
     make(texts_[i], "\" stroke=\"" + c + "\"", "\" fill=\"" + c + "\"/>\n");
     texts_[i].colour = true;

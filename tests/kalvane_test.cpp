@@ -236,7 +236,7 @@ TEST(Kinds, WidthsThatAreNoNumberDrawTheThinnestLine) {
     const char* pdfwidths[] = {"0", "0", "0", "3", "32767", "0.5"};
     for (int i = 0; i < 6; ++i) {
         const std::string from = std::to_string(i), to = std::to_string(i + 1);
-        paths += "<path d=\"M" + from + " " + from + "L" + to + " " + to + "\" stroke=\"#000000\" stroke-width=\"" +
+        paths += "<path d=\"M" + from + " " + from + "L" + to + " " + to + R"(" stroke="#000000" stroke-width=")" +
                  svgwidths[i] + "\"/>\n";
         content += std::string(pdfwidths[i]) + " w\n" + from + " " + from + " m\n" + to + " " + to + " l\nS\n";
     }

@@ -691,8 +691,8 @@ TEST(Kinds, SvgAndPdfPagesDrawWhatThePageDraws) {
                                 .end();
     const std::string frame = "<path d=\"M0 0L639 0L639 349L0 349L0 0\" stroke=\"#000000\" stroke-width=\"0.5\"/>\n";
     auto svgpaths = [&](const std::string& first, const std::string& second) {
-        return frame + "<path d=\"M10 10L20 20L30 10\" stroke=\"" + first + "\" stroke-width=\"0.5\"/>\n" +
-               "<path d=\"M5 0L50 0L50 40\" fill=\"" + second + "\"/>\n<path d=\"M30 10L1 1\" stroke=\"" + second +
+        return frame + R"(<path d="M10 10L20 20L30 10" stroke=")" + first + "\" stroke-width=\"0.5\"/>\n" +
+               R"(<path d="M5 0L50 0L50 40" fill=")" + second + "\"/>\n<path d=\"M30 10L1 1\" stroke=\"" + second +
                "\" stroke-width=\"0.5\"/>\n";
     };
     const std::string pdfframe = "0 0 m\n639 0 l\n639 349 l\n0 349 l\n0 0 l\nS\n";

@@ -26,7 +26,7 @@ struct Pages {
     std::string eps, pdf, svg;
 };
 
-Pages convert(const char* program, std::vector<std::string> words, const Files& files, const std::string& page) {
+Pages convert(const char* program, const std::vector<std::string>& words, const Files& files, const std::string& page) {
     Pages p;
     for (const char* kind : {"-E", "--pdf", "--svg"}) {
         std::vector<std::string> w = words;

@@ -216,7 +216,7 @@ inline Image read_png(const std::string& d) {
             im.height = static_cast<int>(be32(i + 12));
             if (d[i + 16] != 8 || d[i + 18] != 0 || d[i + 19] != 0 || d[i + 20] != 0)
                 throw std::runtime_error("PNG kind not read");
-            type = d[i + 17];
+            type = static_cast<unsigned char>(d[i + 17]);
         } else if (kind == "IDAT") {
             idat.append(d, i + 8, n);
         }
