@@ -16,7 +16,7 @@ namespace {
 // The paths a writer's calls give, on a page scaled by 0.5 (the thinnest
 // stroke is then 0.48 units).
 template <class F>
-std::string paths(F f) {
+std::string document(const std::string& title, F f) {
     std::string name = "/tmp/svgpage-test-XXXXXX";
     ::close(mkstemp(name.data()));
     {
@@ -26,6 +26,7 @@ std::string paths(F f) {
         s.hix = 100;
         s.hiy = 100;
         s.steps = {{page::Step::scale, "0.5", "0.5"}};
+        s.title = title;
         page::Svg::begin(out, s);
         page::Svg::width(0, 2.0f);
         page::Svg::width(1, 0.1f);
@@ -42,7 +43,12 @@ std::string paths(F f) {
     std::stringstream b;
     b << in.rdbuf();
     ::unlink(name.c_str());
-    const std::string d = b.str();
+    return b.str();
+}
+
+template <class F>
+std::string paths(F f) {
+    const std::string d = document("", f);
     const std::string open = "scale(0.5 0.5)\">\n";
     const auto from = d.find(open) + open.size(), to = d.find("</g>");
     return d.substr(from, to - from);
@@ -75,6 +81,13 @@ TEST(SvgPage, PathsArePaintedAsTheyEnd) {
               "<path d=\"M70 80L9 9\" fill=\"#ff8000\"/>\n"
               "<path d=\"M-1 -2L-3 4\" stroke=\"#ff8000\" stroke-width=\"0.48\"/>\n"
               "<path d=\"M0 0L1 0\" stroke=\"#ff8000\" stroke-width=\"0.48\"/>\n");
+}
+
+TEST(SvgPage, TheTitleIsText) {
+    // Markup is quoted; control characters and bytes of no character,
+    // which XML cannot hold, become U+FFFD.
+    const std::string d = document("a<&>b\x01\xFF\xC3\xA9", [](page::Svg&) {});
+    EXPECT_NE(d.find("<title>a&lt;&amp;&gt;b\xEF\xBF\xBD\xEF\xBF\xBD\xC3\xA9</title>\n"), std::string::npos) << d;
 }
 
 }  // namespace

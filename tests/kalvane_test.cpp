@@ -248,24 +248,29 @@ TEST(Kinds, WidthsThatAreNoNumberDrawTheThinnestLine) {
 }
 
 TEST(Kinds, NamesAndEndsAsThePageHasThem) {
-    // The extension in upper case where the plot was found so; a plot cut
-    // short still gives a whole document.
+    const std::string steps = "translate(20 20) scale(0.24 0.24)",
+                      empty = "1 j\n1 0 0 1 20 20 cm\n0.24 0 0 0.24 0 0 cm\n";
+    const documents::Box letter{0, 0, 612, 792};
+    // A plot cut short still gives a whole document.
     const std::string cut = Plot().move(1, 2).draw(3, 4);
-    auto upper = harness::run(KALVANE_BIN, {"plan", "--svg"}, {{"pen.cfg", pens}, {"PLAN.PLT", cut}});
-    EXPECT_EQ(upper.status, 1);
-    EXPECT_EQ(upper.out, banner + "\nUsing ADI Plot File Level: 2\n\nProcessing file PLAN.PLT\n" + cut_message +
-                             "\nPlot complete. File PLAN.SVG created\n\n");
-    EXPECT_EQ(upper.files["PLAN.SVG"],
-              documents::svg({0, 0, 612, 792}, "PLAN.PLT", "translate(20 20) scale(0.24 0.24)",
-                             "<path d=\"M1 2L3 4\" stroke=\"#000000\" stroke-width=\"1\"/>\n"));
-    // A name that XML and PDF must quote.
+    auto r = harness::run(KALVANE_BIN, {"plan", "--svg"}, {{"pen.cfg", pens}, {"plan.plt", cut}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, banner + "\nUsing ADI Plot File Level: 2\n\nProcessing file PLAN.PLT\n" + cut_message +
+                         "\nPlot complete. File PLAN.SVG created\n\n");
+    EXPECT_EQ(r.files["plan.svg"], documents::svg(letter, "plan.plt", steps,
+                                                  R"(<path d="M1 2L3 4" stroke="#000000" stroke-width="1"/>)"
+                                                  "\n"));
+    // Names that XML and PDF must quote, and letters beyond ASCII, which a
+    // PDF title holds as UTF-16.
     auto odd = harness::run(KALVANE_BIN, {"--pdf", "a&(b)"}, {{"pen.cfg", pens}, {"a&(b).plt", Plot().end()}});
     EXPECT_EQ(odd.status, 0);
-    EXPECT_EQ(odd.files["a&(b).pdf"], documents::pdf({0, 0, 612, 792}, "(a&\\(b\\).plt)", producer,
-                                                     "1 j\n1 0 0 1 20 20 cm\n0.24 0 0 0.24 0 0 cm\n"));
-    auto svg = harness::run(KALVANE_BIN, {"--svg", "a&<b>"}, {{"pen.cfg", pens}, {"a&<b>.plt", Plot().end()}});
-    EXPECT_EQ(svg.files["a&<b>.svg"],
-              documents::svg({0, 0, 612, 792}, "a&amp;&lt;b&gt;.plt", "translate(20 20) scale(0.24 0.24)", ""));
+    EXPECT_EQ(odd.files["a&(b).pdf"], documents::pdf(letter, "(a&\\(b\\).plt)", producer, empty));
+    auto svg = harness::run(KALVANE_BIN, {"--svg", "a&(b)"}, {{"pen.cfg", pens}, {"a&(b).plt", Plot().end()}});
+    EXPECT_EQ(svg.files["a&(b).svg"], documents::svg(letter, "a&amp;(b).plt", steps, ""));
+    auto wide =
+        harness::run(KALVANE_BIN, {"--pdf", "plan\xC3\xA9"}, {{"pen.cfg", pens}, {"plan\xC3\xA9.plt", Plot().end()}});
+    EXPECT_EQ(wide.files["plan\xC3\xA9.pdf"],
+              documents::pdf(letter, "<FEFF0070006C0061006E00E9002E0070006C0074>", producer, empty));
     // No plot: no page of any kind.
     auto none = harness::run(KALVANE_BIN, {"--pdf", "plan"}, {{"pen.cfg", pens}});
     EXPECT_EQ(none.status, 1);
