@@ -20,7 +20,10 @@
 #include "console.hpp"
 #include "keyboard.hpp"
 #include "names.hpp"
+#include "pdfpage.hpp"
+#include "pspage.hpp"
 #include "savefile.hpp"
+#include "svgpage.hpp"
 #include "wildcards.hpp"
 
 namespace {
@@ -189,14 +192,20 @@ int csize = 0;       // 1: C-size bounding box
 int epsout = 0;      // 1: EPS, with the bounding box in the header
 bool quiet = false;  // --quiet: no progress lines
 std::string outdir;  // --dir: the folder the pages go to; empty: beside the input
+page::Kind kind = page::Kind::postscript;  // --svg, --pdf: the kind of page
 rect bbox;
 
 plat::Reader in;
-plat::Writer out;  // the page, in text mode: every line ends in CR LF
+plat::Writer out;  // the page: PostScript in text mode, every line ending in CR LF; SVG and PDF binary
 // The page takes its name only once it is complete; a run that ends before
 // leaves the named file as it was.
 plat::WholeFile pagefile(out);
-constexpr plat::Mode pagemode = plat::Mode::text;
+constexpr plat::Mode psmode = plat::Mode::text;
+
+// The kinds of page: PostScript (or EPS), SVG, PDF.
+using PsPage = page::Ps<psmode>;
+using page::Pdf;
+using page::Svg;
 
 unsigned char currlt = 0, currsp = 0;
 
@@ -228,73 +237,79 @@ void initplot() {
         "n\n");
 }
 
-// The page writer's state in the record loop: where its text goes on in
-// the page's buffer, the last move or draw position, and whether the path
-// has a current point (a lineto needs one, and only a moveto gives the
-// first).
-struct page {
-    char* op;
+// The same page in the other kinds: the EPS page's box, its transformation.
+page::Setup setup(const std::string& title) {
+    page::Setup s;
+    s.lox = bbox.lox;
+    s.loy = bbox.loy;
+    s.hix = bbox.hix;
+    s.hiy = bbox.hiy;
+    s.steps = {{page::Step::translate, "20", "20"}, {page::Step::scale, "0.24", "0.24"}};
+    s.title = title;
+    s.producer = std::string(program) + " " + ADICONV_VERSION;
+    return s;
+}
+
+// The page writer's state in the record loop: the writer of the page's
+// kind, the last move or draw position, and whether the path has a
+// current point (a lineto needs one, and only a moveto gives the first).
+template <class P>
+struct page_state {
+    P w;
     std::uint16_t xcord = 0, ycord = 0;
     bool havepoint = false;
 };
 
-// The page text of one record, at most: a pen's line (a width of up to 39
-// digits, 6 decimals and a sign, copied as 64 bytes) and a path break.
-constexpr std::size_t mostpage = 128;
-
-constexpr plat::Writer::Snip mline = plat::Writer::snip(" m\n", pagemode), lline = plat::Writer::snip(" l\n", pagemode),
-                             sline = plat::Writer::snip("s\n", pagemode);
-
-[[gnu::always_inline]] inline void moveto(page& pg, std::uint16_t x, std::uint16_t y) {
-    pg.op = plat::Writer::at(pg.op, x, y, mline);
+template <class P>
+[[gnu::always_inline]] inline void moveto(page_state<P>& pg, std::uint16_t x, std::uint16_t y) {
+    pg.w.move(x, y);
     pg.havepoint = true;
 }
 
-[[gnu::always_inline]] inline void drawto(page& pg, std::uint16_t x, std::uint16_t y) {
+template <class P>
+[[gnu::always_inline]] inline void drawto(page_state<P>& pg, std::uint16_t x, std::uint16_t y) {
     // The pen starts at the origin; a draw before any move starts there.
     if (!pg.havepoint) moveto(pg, 0, 0);
-    pg.op = plat::Writer::at(pg.op, x, y, lline);
+    pg.w.line(x, y);
 }
 
-// Each pen's line, as the page stores it: made once, as a plot changes
-// pens often.
-struct penline {
-    char text[64];
-    std::uint32_t size;
-};
-penline penlines[npens];
-
+// Each pen's setting, made once, as a plot changes pens often.
+template <class P>
 void makepenlines() {
+    // A width that is no number (from a table made by hand) is the thinnest
+    // line, so that the page stays one its readers draw.
     for (int k = 0; k < npens; ++k) {
-        // A width that is no number (from a table made by hand) is the
-        // thinnest line, so that the page stays one an interpreter draws.
-        const float w = std::isfinite(peninfo[k].width) ? peninfo[k].width : 0.0F;
-        const std::string t = out.ready(plat::format::fixed(w, 6) + " setlinewidth\n");
-        penline& p = penlines[k];
-        p.size = static_cast<std::uint32_t>(std::min(t.size(), sizeof p.text));
-        std::memcpy(p.text, t.data(), p.size);
+        const float w = peninfo[k].width;
+        P::width(static_cast<unsigned>(k), std::isfinite(w) ? w : 0.0F);
     }
 }
 
-[[gnu::always_inline]] inline void swap_pen(page& pg, unsigned penno) {
+template <class P>
+[[gnu::always_inline]] inline void swap_pen(page_state<P>& pg, unsigned penno) {
     if (penno < 1 || penno > npens) return;  // no such pen: nothing to set
-    const penline& p = penlines[penno - 1];
-    std::memcpy(pg.op, p.text, sizeof p.text);
-    pg.op += p.size;
+    pg.w.use(penno - 1);
 }
 
-[[gnu::always_inline]] inline void raisepen(page& pg) { pg.op = plat::Writer::at(pg.op, sline); }
+template <class P>
+[[gnu::always_inline]] inline void raisepen(page_state<P>& pg) {
+    pg.w.stroke();
+}
 
 inline void setltype(unsigned char lt) { currlt = lt; }
 inline void setspeed(unsigned char sp) { currsp = sp; }
 
 // The trailer and the report; the run's exit status.
-int endplot(std::string& psfile, int status) {
-    page pg{out.reserve(mostpage)};
-    raisepen(pg);
-    out.commit(pg.op);
-    if (epsout != 1) bboxline();
-    out.str("showpage\n");
+template <class P>
+[[gnu::noinline]] int endplot(P w, std::string& psfile, int status) {
+    w.room(P::most);
+    w.stroke();
+    w.commit();
+    if constexpr (P::postscript) {
+        if (epsout != 1) bboxline();
+        out.str("showpage\n");
+    } else {
+        P::end(out);
+    }
     if (pagefile.finish()) {
         plat::upcase(psfile);
         con.str("\nPlot complete. File ");
@@ -316,19 +331,21 @@ enum class ends { no, plot, unexpected, unknown, cut };
 constexpr std::size_t longest = 5;
 
 // The position of a move or draw record at ip, taken.
-[[gnu::always_inline]] inline void position(page& pg, const unsigned char*& ip) {
+template <class P>
+[[gnu::always_inline]] inline void position(page_state<P>& pg, const unsigned char*& ip) {
     pg.xcord = plat::le16(ip + 1);
     pg.ycord = plat::le16(ip + 3);
     ip += 5;
 }
 
-// One record from ip, its page text formatted at the page's pointer; true
+// One record from ip, its page text formatted by the page's writer; true
 // when it was taken. With Checked, its bytes are tested against end first,
 // for the records near the end of the input; without, the caller knows
 // they lie there. A record that ends the run is not taken: e tells how it
 // ends.
-template <bool Checked>
-[[gnu::always_inline]] inline bool record(page& pg, const unsigned char*& ip, const unsigned char* end, ends& e) {
+template <bool Checked, class P>
+[[gnu::always_inline]] inline bool record(page_state<P>& pg, const unsigned char*& ip, const unsigned char* end,
+                                          ends& e) {
     auto cut = [&](std::ptrdiff_t n) {
         if (!Checked || end - ip >= n) return false;
         e = ends::cut;
@@ -368,8 +385,9 @@ template <bool Checked>
 
 // The record loop: one record after another until one ends the run; the
 // run's exit status.
+template <class P>
 [[gnu::noinline, gnu::hot]] int plotrecords() {
-    page pg{out.reserve(mostpage)};
+    page_state<P> pg{P(out)};
     const unsigned char* ip = in.ahead();
     const unsigned char* iend = ip + in.buffered();
     std::uint16_t count = 0;
@@ -381,7 +399,7 @@ template <bool Checked>
         // 32).
         const unsigned n = count;
         const unsigned upto = std::min(32 - n % 32, 150 - n % 150);
-        pg.op = out.room_from(pg.op, mostpage * upto);
+        pg.w.room(P::most * upto);
         unsigned k = 0;
         if (in.at_least(ip, iend, longest * upto)) {
             // The whole run lies in the buffer.
@@ -403,11 +421,13 @@ template <bool Checked>
         }
     }
     in.skip_to(ip);
-    // The page's state stays in the loop, where it can be kept in registers.
-    out.commit(pg.op);
+    // The page's state stays in the loop, where it can be kept in registers:
+    // the trailer takes a copy of the writer.
+    pg.w.commit();
+    const P w = pg.w;
     switch (e) {
         case ends::plot:
-            return endplot(postf, done);
+            return endplot(w, postf, done);
         case ends::unexpected:
             con.str("\nUnexpected end of plot ! Aborting.\n\n");
             break;
@@ -420,12 +440,28 @@ template <bool Checked>
         case ends::cut:
             con.str("\nBOOM! Plot file ends before its end record .. aborting plot");
     }
-    return endplot(postf, failed);
+    return endplot(w, postf, failed);
+}
+
+// The page of the run's kind: its beginning, the pens, the records; the
+// run's exit status.
+template <class P>
+int drawplot(const std::string& title) {
+    if constexpr (P::postscript)
+        initplot();
+    else
+        P::begin(out, setup(title));
+    makepenlines<P>();
+    plat::upcase(plotf);
+    con.str("\n\nProcessing file ");
+    con.str(plotf);
+    con.str("\n");
+    return plotrecords<P>();
 }
 
 // ============================================================== the run
 
-void help() {
+void help(bool longoptions = false) {
     con.str(
         "\nKALVANE: Postprocesses a Binary ADI plot file to PostScript\n\n"
         "\nCall with: KALVANE <options> <input ADI binary .plt file>\n"
@@ -434,17 +470,10 @@ void help() {
         "\n                                   -E for Encapsulated PostScript output"
         "\n                                   -C for C Size output"
         "\n                                   -? to print this message\n\n");
-}
-
-// What --help adds to the usage text.
-void longoptions() {
-    con.str(
-        "Long options:\n"
-        "  --each     convert every name given\n"
-        "  --dir DIR  write the pages into DIR\n"
-        "  --quiet    no progress lines\n"
-        "  --help     this text\n"
-        "  --version  the version\n");
+    if (longoptions) {
+        con.str("Long options:\n");
+        con.str(page::long_options);
+    }
 }
 
 // A word of two dashes that sets how the names are converted; false for
@@ -486,14 +515,16 @@ int convert(const std::string& name) {
     // typed out of habit; the page takes the form that was found.
     const plat::Found found =
         plat::find_input(plotf, ".plt", [](const std::string& name) { return in.open(name, plat::Mode::binary); });
-    postf = plat::page_name(found, epsout == 1 ? ".eps" : ".ps");
+    postf = plat::page_name(found, kind != page::Kind::postscript ? page::extension(kind)
+                                   : epsout == 1                  ? ".eps"
+                                                                  : ".ps");
     if (!outdir.empty()) postf = plat::in_folder(outdir, postf);
     plotf = found.base + ".plt";
     if (!found.opened) {
         plat::report({"\n", " file not found.\n\n", true}, plotf, found.name, found.error);
         return failed;
     }
-    if (!pagefile.create(postf, pagemode)) {
+    if (!pagefile.create(postf, kind == page::Kind::postscript ? psmode : plat::Mode::binary)) {
         plat::report({"\nBOOM! Error creating file ", "\n\n", true}, postf, postf, errno);
         return failed;
     }
@@ -506,13 +537,16 @@ int convert(const std::string& name) {
         con.str("\nUsing ADI Plot File Level: ");
         con.d(static_cast<std::int8_t>(adiver));
     }
-    initplot();
-    makepenlines();
-    plat::upcase(plotf);
-    con.str("\n\nProcessing file ");
-    con.str(plotf);
-    con.str("\n");
-    return plotrecords();
+    const std::string title(page::leaf(found.name));
+    switch (kind) {
+        case page::Kind::postscript:
+            break;
+        case page::Kind::svg:
+            return drawplot<Svg>(title);
+        case page::Kind::pdf:
+            return drawplot<Pdf>(title);
+    }
+    return drawplot<PsPage>(title);
 }
 
 }  // namespace
@@ -526,8 +560,7 @@ int main(int argc, char** argv) {
     con.str("\nQuarlo        Winter 1988\n");
     // Asking for help never starts the pen dialogue.
     if (asked == plat::Asked::help) {
-        help();
-        longoptions();
+        help(true);
         plat::quit(done);
     }
 
@@ -540,10 +573,12 @@ int main(int argc, char** argv) {
         plat::quit(nothing);
     }
 
+    kind = page::asked(argc, argv);
     std::vector<std::string> names;  // every name word, in order
     bool each = false;               // --each: every name converts
     for (int i = 1; i < argc; ++i) {
         const char* cp = argv[i];
+        if (page::kind_word(cp)) continue;
         if (cp[0] != '-') {
             names.emplace_back(cp);
             continue;

@@ -23,7 +23,10 @@
 
 #include "console.hpp"
 #include "names.hpp"
+#include "pdfpage.hpp"
+#include "pspage.hpp"
 #include "savefile.hpp"
+#include "svgpage.hpp"
 #include "wildcards.hpp"
 
 namespace {
@@ -42,6 +45,7 @@ int epsout = 0;      // -E: EPS output
 int landscape = 0;   // -R: the drawing turned to landscape
 bool quiet = false;  // --quiet: no progress lines
 std::string outdir;  // --dir: the folder the pages go to; empty: beside the slide
+page::Kind kind = page::Kind::postscript;  // --svg, --pdf: the kind of page
 
 std::string slidef;  // the slide's name as shown: base name, ".SLD", upper case
 std::string postf;   // the page's name as shown: base name, ".EPS" or ".PS", upper case
@@ -52,6 +56,11 @@ plat::Writer out;  // the page, binary: every line ends in a lone line feed
 // leaves the named file as it was.
 plat::WholeFile pagefile(out);
 constexpr plat::Mode pagemode = plat::Mode::binary;
+
+// The kinds of page: PostScript (or EPS), SVG, PDF.
+using PsPage = page::Ps<pagemode>;
+using page::Pdf;
+using page::Svg;
 
 // Left by readheader.
 std::uint16_t highx = 0, highy = 0;  // the largest coordinates of the slide's screen
@@ -158,10 +167,6 @@ void bboxline() {
     out.put('\n');
 }
 
-using Snip = plat::Writer::Snip;
-constexpr Snip mline = plat::Writer::snip(" m\n", pagemode), lline = plat::Writer::snip(" l\n", pagemode),
-               sline = plat::Writer::snip("s\n", pagemode), fline = plat::Writer::snip("f\n", pagemode);
-
 // Header comments, prologue and the placement of the slide on the page.
 void beginslide(float xscale, float yscale) {
     pagebox(xscale, yscale);
@@ -196,36 +201,53 @@ void beginslide(float xscale, float yscale) {
     out.str(" scale\nn\n");
 }
 
-// The rectangle around the slide area.
-void drawframe() {
-    char* op = out.reserve(128);
-    op = plat::Writer::at(op, originx, originy, mline);
-    op = plat::Writer::at(op, highx, originy, lline);
-    op = plat::Writer::at(op, highx, highy, lline);
-    op = plat::Writer::at(op, originx, highy, lline);
-    op = plat::Writer::at(op, originx, originy, lline);
-    out.commit(plat::Writer::at(op, sline));
+// The same page in the other kinds: the EPS page's box, its transformation.
+page::Setup setup(float xscale, float yscale, const std::string& title) {
+    pagebox(xscale, yscale);
+    page::Setup s;
+    s.lox = boxlox;
+    s.loy = boxloy;
+    s.hix = boxhix;
+    s.hiy = boxhiy;
+    if (landscape == 1) s.steps = {{page::Step::quarter_turn, "", ""}, {page::Step::translate, "0", "-792"}};
+    s.steps.push_back({page::Step::translate, "36", "36"});
+    s.steps.push_back({page::Step::scale, plat::format::fixed(xscale, 3), plat::format::fixed(yscale, 3)});
+    s.linewidth = "0.5";
+    s.title = title;
+    s.producer = std::string(program) + " " + ADICONV_VERSION;
+    return s;
 }
 
-// The page writer's state while the records are drawn: where its text goes
-// on in the page's buffer, and what it keeps from one line to the next.
-struct page {
-    char* op;
+// The rectangle around the slide area.
+template <class P>
+void drawframe(P& w) {
+    w.room(6 * P::most);
+    w.move(originx, originy);
+    w.line(highx, originy);
+    w.line(highx, highy);
+    w.line(originx, highy);
+    w.line(originx, originy);
+    w.stroke();
+    w.commit();
+}
+
+// The page writer's state while the records are drawn: the writer of the
+// page's kind, and what it keeps from one line to the next.
+template <class P>
+struct page_state {
+    P w;
     bool freshpath = true;               // the next vector opens with its own moveto
     std::uint16_t lastx = 0, lasty = 0;  // end point of the last vector
     int fillstate = 0;                   // 0 no polygon, 1 opened without a corner yet, 2 corners being written
     bool havepoint = false;              // the path has a current point: a lineto may follow
 };
 
-// The page text of one record, at most: a colour's line (copied as 48
-// bytes) and a path break.
-constexpr std::size_t mostpage = 128;
-
 // One vector; it joins the running path when it starts where the last one ended.
-[[gnu::always_inline]] inline void drawvector(page& pg, std::uint16_t x0, std::uint16_t y0, std::uint16_t x1,
+template <class P>
+[[gnu::always_inline]] inline void drawvector(page_state<P>& pg, std::uint16_t x0, std::uint16_t y0, std::uint16_t x1,
                                               std::uint16_t y1) {
-    if (x0 != pg.lastx || y0 != pg.lasty || pg.freshpath) pg.op = plat::Writer::at(pg.op, x0, y0, mline);
-    pg.op = plat::Writer::at(pg.op, x1, y1, lline);
+    if (x0 != pg.lastx || y0 != pg.lasty || pg.freshpath) pg.w.move(x0, y0);
+    pg.w.line(x1, y1);
     pg.lastx = x1;
     pg.lasty = y1;
     pg.freshpath = false;
@@ -233,53 +255,72 @@ constexpr std::size_t mostpage = 128;
 }
 
 // Strokes what is pending and goes on from x, y.
-[[gnu::always_inline]] inline void breakpath(page& pg, std::uint16_t x, std::uint16_t y) {
-    pg.op = plat::Writer::at(pg.op, sline);
-    pg.op = plat::Writer::at(pg.op, x, y, mline);
+template <class P>
+[[gnu::always_inline]] inline void breakpath(page_state<P>& pg, std::uint16_t x, std::uint16_t y) {
+    pg.w.stroke();
+    pg.w.move(x, y);
     pg.freshpath = true;
     pg.havepoint = true;
 }
 
 // One solid-fill record: the polygon's opening, one of its corners, or its
 // closing, which fills it.
-[[gnu::always_inline]] inline void fillvertex(page& pg, std::int16_t x, std::int16_t y, int infill) {
+template <class P>
+[[gnu::always_inline]] inline void fillvertex(page_state<P>& pg, std::int16_t x, std::int16_t y, int infill) {
     if (y < 0) {
         if (infill == 1) {
             pg.fillstate = 1;
         } else {
             pg.fillstate = 0;
-            pg.op = plat::Writer::at(pg.op, fline);
+            pg.w.fill();
             pg.havepoint = false;
         }
     } else if (pg.fillstate == 1) {
-        pg.op = plat::Writer::at(pg.op, sline);
-        pg.op = plat::Writer::at_signed(pg.op, x, y, mline);
+        pg.w.stroke();
+        pg.w.move_signed(x, y);
         pg.fillstate = 2;
         pg.havepoint = true;
     } else {
         // A stray corner with no path to add to starts one, so that the
         // page stays printable.
-        pg.op = plat::Writer::at_signed(pg.op, x, y, pg.fillstate == 0 && !pg.havepoint ? mline : lline);
+        if (pg.fillstate == 0 && !pg.havepoint)
+            pg.w.move_signed(x, y);
+        else
+            pg.w.line_signed(x, y);
         pg.havepoint = true;
     }
     pg.freshpath = true;
 }
 
 // The trailer.
-void endslide() {
-    out.commit(plat::Writer::at(out.reserve(16), sline));
-    if (epsout != 1) bboxline();
-    out.str("showpage\n");
+template <class P>
+void endslide(P& w) {
+    w.room(P::most);
+    w.stroke();
+    w.commit();
+    if constexpr (P::postscript) {
+        if (epsout != 1) bboxline();
+        out.str("showpage\n");
+    } else {
+        P::end(out);
+    }
 }
 
 // ================================================================ the colour table
 
 const float brightness[5] = {1.0f, 0.65f, 0.5f, 0.3f, 0.15f};
 
-// The setrgbcolor line of a colour number (0 to 255).
-std::string rgbline(int n) {
+struct rgb {
+    float red, green, blue;
+};
+
+// Numbers that give black, written as whole-number zeros.
+bool black(int n) { return n >= 250 || n == 0 || (n >= 7 && n <= 9); }
+
+// The colour of a colour number (0 to 255).
+rgb colour(int n) {
     float red = 0, green = 0, blue = 0;
-    if (n >= 250 || n == 0 || (n >= 7 && n <= 9)) return "0 0 0 setrgbcolor\n";
+    if (black(n)) return {0, 0, 0};
     if (n <= 6) {
         static const unsigned char primaries[7][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
                                                       {0, 1, 1}, {0, 0, 1}, {1, 0, 1}};
@@ -319,32 +360,31 @@ std::string rgbline(int n) {
                 red = v, green = p, blue = q;
         }
     }
-    return plat::format::fixed(red, 6) + ' ' + plat::format::fixed(green, 6) + ' ' + plat::format::fixed(blue, 6) +
-           " setrgbcolor\n";
+    return {red, green, blue};
 }
 
-// Each colour's line as the page stores it, made once for colour output: a
-// slide sets colours often. The longest line has 39 bytes.
-struct colourtext {
-    char text[48];
-    std::uint32_t size;
-};
-colourtext colourlines[256];
+// The setrgbcolor line of a colour number (0 to 255).
+std::string rgbline(int n) {
+    if (black(n)) return "0 0 0 setrgbcolor\n";
+    const rgb c = colour(n);
+    return plat::format::fixed(c.red, 6) + ' ' + plat::format::fixed(c.green, 6) + ' ' +
+           plat::format::fixed(c.blue, 6) + " setrgbcolor\n";
+}
 
+// Each colour's setting, made once for colour output: a slide sets colours
+// often.
+template <class P>
 void makecolourlines() {
     for (int n = 0; n < 256; ++n) {
-        const std::string t = out.ready(rgbline(n));
-        colourtext& c = colourlines[n];
-        c.size = static_cast<std::uint32_t>(std::min(t.size(), sizeof c.text));
-        std::memcpy(c.text, t.data(), c.size);
+        const rgb c = colour(n);
+        P::colour(static_cast<unsigned>(n), c.red, c.green, c.blue, rgbline(n));
     }
 }
 
-// Writes the setrgbcolor line of a colour number (its low 8 bits).
-[[gnu::always_inline]] inline void swap_pen(page& pg, std::int16_t color) {
-    const colourtext& c = colourlines[color & 0xFF];
-    std::memcpy(pg.op, c.text, sizeof c.text);
-    pg.op += c.size;
+// Sets the colour of a colour number (its low 8 bits).
+template <class P>
+[[gnu::always_inline]] inline void swap_pen(page_state<P>& pg, std::int16_t color) {
+    pg.w.use(static_cast<unsigned>(color & 0xFF));
 }
 
 // ================================================================ the slide reader
@@ -450,8 +490,9 @@ constexpr std::size_t longest = 8;
 // pointer. With Checked, its bytes are tested against end first, for the
 // records near the end of the input; without, the caller knows they lie
 // there. A record cut short is not taken.
-template <bool High, bool Checked>
-[[gnu::always_inline]] inline ends record(page& pg, walk& w, const unsigned char*& ip, const unsigned char* end) {
+template <bool High, bool Checked, class P>
+[[gnu::always_inline]] inline ends record(page_state<P>& pg, walk& w, const unsigned char*& ip,
+                                          const unsigned char* end) {
     auto cut = [&](std::ptrdiff_t n) { return Checked && end - ip < n; };
     if (cut(2)) return ends::cut;
     const std::uint16_t recword = word<High>(ip);
@@ -502,9 +543,9 @@ template <bool High, bool Checked>
 
 // The record loop: decodes records into page lines until the end record.
 // False when the slide ends before it.
-template <bool High>
-[[gnu::noinline, gnu::hot]] bool readrecords() {
-    page pg{out.reserve(mostpage)};
+template <bool High, class P>
+[[gnu::noinline, gnu::hot]] bool readrecords(P& writer) {
+    page_state<P> pg{writer};
     walk w;
     const unsigned char* ip = in.ahead();
     const unsigned char* iend = ip + in.buffered();
@@ -514,7 +555,7 @@ template <bool High>
         // or may break the path.
         const std::uint64_t n = w.nrec;
         const auto upto = static_cast<unsigned>(std::min<std::uint64_t>(32 - n % 32, 150 - n % 150));
-        pg.op = out.room_from(pg.op, mostpage * upto);
+        pg.w.room(P::most * upto);
         unsigned k = 0;
         if (in.at_least(ip, iend, longest * upto)) {
             // The whole run lies in the buffer.
@@ -537,7 +578,9 @@ template <bool High>
         if (w.nrec % 150 == 0 && w.infill == 0) breakpath(pg, w.savex, w.savey);
     }
     in.skip_to(ip);
-    out.commit(pg.op);
+    pg.w.commit();
+    // The page's state stays in the loop, where it can be kept in registers.
+    writer = pg.w;
     if (e == ends::slide) return true;
     con.str("\nBOOM: Slide file ends before its end record!\n");
     return false;
@@ -545,7 +588,7 @@ template <bool High>
 
 // ================================================================ the command line
 
-void help() {
+void help(bool longoptions = false) {
     con.str(
         "\nORBISK: Dumps an AutoCAD / AutoSketch / AutoShade slide file"
         "\n        to a PostScript file.\n"
@@ -555,18 +598,28 @@ void help() {
         "\n                                 -C: Output Full color Postscript"
         "\n                                 -R: Rotate plots to landscape orientation"
         "\n                                 -?: Print this message\n");
+    if (longoptions) {
+        con.str("\nLong options:\n");
+        con.str(page::long_options);
+    }
 }
 
-// What --help adds to the usage text.
-void longoptions() {
-    con.str(
-        "\nLong options:\n"
-        "  --each     convert every name given\n"
-        "  --dir DIR  write the pages into DIR\n"
-        "  --quiet    no progress lines\n"
-        "  --help     this text\n"
-        "  --version  the version\n");
+// The page of the run's kind: prologue and frame, the records, the
+// trailer. False when the slide ends before its end record.
+template <class P>
+bool drawslide(const scales& sc, const std::string& title) {
+    if constexpr (P::postscript)
+        beginslide(sc.xscale, sc.yscale);
+    else
+        P::begin(out, setup(sc.xscale, sc.yscale, title));
+    P w(out);
+    drawframe(w);
+    if (fullcolor == 1) makecolourlines<P>();
+    const bool ended = highfirst ? readrecords<true>(w) : readrecords<false>(w);
+    endslide(w);
+    return ended;
 }
+
 
 // A word of two dashes that sets how the names are converted; false for
 // any other word. Takes the folder word after "--dir" too.
@@ -631,7 +684,9 @@ int convert(const std::string& base) {
     // messages show the upper-case names.
     const plat::Found found =
         plat::find_input(base, ".sld", [](const std::string& name) { return in.open(name, plat::Mode::binary); });
-    std::string outname = plat::page_name(found, epsout == 1 ? ".eps" : ".ps");
+    std::string outname = plat::page_name(found, kind != page::Kind::postscript ? page::extension(kind)
+                                                 : epsout == 1                  ? ".eps"
+                                                                                : ".ps");
     if (!outdir.empty()) outname = plat::in_folder(outdir, outname);
     slidef = found.base + ".sld";
     postf = outname;
@@ -640,11 +695,13 @@ int convert(const std::string& base) {
 
     con.str("\nInput slide file ");
     con.str(slidef);
-    con.str(", Output PostScript file ");
+    con.str(kind == page::Kind::svg   ? ", Output SVG file "
+            : kind == page::Kind::pdf ? ", Output PDF file "
+                                      : ", Output PostScript file ");
     con.str(postf);
     con.str(".\n");
     con.str(fullcolor == 1 ? "\nFull Color: RGB triples will be output." : "\nMonochrome output assumed.");
-    if (epsout == 1) con.str("\nGenerating Encapsulated PostScript file.");
+    if (epsout == 1 && kind == page::Kind::postscript) con.str("\nGenerating Encapsulated PostScript file.");
     if (landscape == 1) con.str("\nRotating plots to landscape orientation. ");
 
     if (!found.opened) {
@@ -660,11 +717,10 @@ int convert(const std::string& base) {
     if (!readheader()) return failed;
     const std::optional<scales> sc = fitpage(highx, highy, oldformat, aspect, oldaspect, landscape);
     if (!sc) return failed;
-    beginslide(sc->xscale, sc->yscale);
-    drawframe();
-    if (fullcolor == 1) makecolourlines();
-    const bool ended = highfirst ? readrecords<true>() : readrecords<false>();
-    endslide();
+    const std::string title(page::leaf(found.name));
+    const bool ended = kind == page::Kind::svg   ? drawslide<Svg>(*sc, title)
+                       : kind == page::Kind::pdf ? drawslide<Pdf>(*sc, title)
+                                                 : drawslide<PsPage>(*sc, title);
     in.close();
     const bool written = pagefile.finish();
     if (written) {
@@ -687,15 +743,16 @@ int main(int argc, char** argv) {
     con.str("\nTindrel Ver 1.1a");
     con.str("\nQuarlo,      Winter 1988.\n");
     if (argc < 2 || asked == plat::Asked::help) {
-        help();
-        if (asked == plat::Asked::help) longoptions();
+        help(asked == plat::Asked::help);
         plat::quit(asked == plat::Asked::help ? done : nothing);
     }
 
+    kind = page::asked(argc, argv);
     std::vector<std::string> names;  // every name word, in order
     bool each = false;               // --each: every name converts
     for (int i = 1; i < argc; ++i) {
         const char* word = argv[i];
+        if (page::kind_word(word)) continue;
         if (word[0] != '-') {
             names.emplace_back(word);
             continue;

@@ -22,11 +22,17 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-# name, generator kind, full-size count, 1 MB count, words, input, output
+# row, program, generator kind, full-size count, 1 MB count, words, input,
+# output. The SVG and PDF rows convert the same input as the program's
+# PostScript row.
 PROGRAMS = [
-    ("kalvane", "plot", 20_000_000, 200_000, ["plan"], "plan.plt", "plan.ps"),
-    ("orbisk", "slide", 10_000_000, 200_000, ["-C", "plan"], "plan.sld", "plan.ps"),
-    ("fenwix", "ps", 300_000_000, 1_000_000, ["plan"], "plan.plt", "plan.eps"),
+    ("kalvane", "kalvane", "plot", 20_000_000, 200_000, ["plan"], "plan.plt", "plan.ps"),
+    ("kalvane-svg", "kalvane", "plot", 20_000_000, 200_000, ["--svg", "plan"], "plan.plt", "plan.svg"),
+    ("kalvane-pdf", "kalvane", "plot", 20_000_000, 200_000, ["--pdf", "plan"], "plan.plt", "plan.pdf"),
+    ("orbisk", "orbisk", "slide", 10_000_000, 200_000, ["-C", "plan"], "plan.sld", "plan.ps"),
+    ("orbisk-svg", "orbisk", "slide", 10_000_000, 200_000, ["--svg", "-C", "plan"], "plan.sld", "plan.svg"),
+    ("orbisk-pdf", "orbisk", "slide", 10_000_000, 200_000, ["--pdf", "-C", "plan"], "plan.sld", "plan.pdf"),
+    ("fenwix", "fenwix", "ps", 300_000_000, 1_000_000, ["plan"], "plan.plt", "plan.eps"),
 ]
 
 PEN_CFG = bytes(
@@ -87,7 +93,7 @@ def output_of(folder, output):
     for candidate in (output, output.upper()):
         if os.path.exists(os.path.join(folder, candidate)):
             return os.path.join(folder, candidate)
-    raise SystemExit(f"no output {output} in {folder}")
+    return None
 
 
 def main():
@@ -113,20 +119,30 @@ def main():
                 sums[(n, float(scale))] = digest
     failures = 0
     rows = []
-    for name, kind, full, small, words, input_name, output in PROGRAMS:
-        if a.only and name != a.only:
+    for name, prog, kind, full, small, words, input_name, output in PROGRAMS:
+        if a.only and prog != a.only and name != a.only:
             continue
         count = max(1, int(full * a.scale))
-        folder = prepare(work, gen, kind, count, name, input_name)
+        folder = prepare(work, gen, kind, count, prog, input_name)
         console = os.path.join(folder, "console.txt")
         copy = os.path.join(folder, "copy-of-output")
-        argvs = [[os.path.join(os.path.abspath(b), name)] + words for b in a.bin]
+        bins = list(a.bin)
         page = None
         digests = []
-        for b, argv in zip(a.bin, argvs):
+        for b in list(bins):
+            argv = [os.path.join(os.path.abspath(b), prog)] + words
             # One run to warm the caches and to check the result.
+            for old in (output, output.upper()):
+                if os.path.exists(os.path.join(folder, old)):
+                    os.remove(os.path.join(folder, old))
             _, status = run_timed(argv, folder, console)
-            page = output_of(folder, output)
+            found = output_of(folder, output)
+            if found is None:
+                # A build from before this kind of page: no row for it.
+                print(f"{name} ({b}): no {output}, left out", file=sys.stderr)
+                bins.remove(b)
+                continue
+            page = found
             digest = sha256(page)
             digests.append(digest)
             key = (name, a.scale)
@@ -138,6 +154,11 @@ def main():
             if status != 0:
                 print(f"{name} ({b}): exit status {status}", file=sys.stderr)
                 failures += 1
+        if not bins:
+            continue
+        argvs = [[os.path.join(os.path.abspath(b), prog)] + words for b in bins]
+        if not os.path.exists(page):
+            run_timed(argvs[0], folder, console)
         conv = [[] for _ in argvs]
         conv_null = [[] for _ in argvs]
         cp = []
@@ -158,21 +179,21 @@ def main():
         os.remove(copy)
         size = os.path.getsize(page)
         # Peak memory on a 1 MB input.
-        sfolder = prepare(work, gen, kind, small, name + "-1mb", input_name)
+        sfolder = prepare(work, gen, kind, small, prog + "-1mb", input_name)
         c = statistics.median(cp)
         for i, argv in enumerate(argvs):
             rss, rss_small = peak_kb(argv, folder), peak_kb(argv, sfolder)
             m, mn = statistics.median(conv[i]), statistics.median(conv_null[i])
-            label = name if len(argvs) == 1 else f"{name}@{i + 1}"
+            label = name if len(a.bin) == 1 else f"{name}@{a.bin.index(bins[i]) + 1}"
             rows.append((label, m, c, m / c, size / m / 1e6, mn, rss, rss_small, digests[i][:12]))
     print()
     if len(a.bin) > 1:
         for i, b in enumerate(a.bin):
             print(f"@{i + 1}: {b}")
-    print(f"{'program':8} {'median s':>9} {'cp s':>7} {'ratio':>6} {'MB/s':>7} {'to null s':>9} "
+    print(f"{'program':14} {'median s':>9} {'cp s':>7} {'ratio':>6} {'MB/s':>7} {'to null s':>9} "
           f"{'peak KB':>8} {'1MB KB':>7}  sha256")
     for r in rows:
-        print(f"{r[0]:8} {r[1]:9.3f} {r[2]:7.3f} {r[3]:6.2f} {r[4]:7.0f} {r[5]:9.3f} {r[6]:8} {r[7]:7}  {r[8]}")
+        print(f"{r[0]:14} {r[1]:9.3f} {r[2]:7.3f} {r[3]:6.2f} {r[4]:7.0f} {r[5]:9.3f} {r[6]:8} {r[7]:7}  {r[8]}")
     if a.update_checksums:
         with open(sums_path, "w") as f:
             for n, scale in sorted(sums):

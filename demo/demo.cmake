@@ -43,6 +43,13 @@ function(demo_render file)
   set(produced ${list} PARENT_SCOPE)
 endfunction()
 
+# A page that needs no rendering to be looked at (SVG, PDF).
+function(demo_page file)
+  set(list ${produced})
+  list(APPEND list ${OUT_DIR}/${file})
+  set(produced ${list} PARENT_SCOPE)
+endfunction()
+
 file(GLOB parts ${SCRIPTS}/*.part.cmake)
 list(SORT parts)
 foreach(part ${parts})

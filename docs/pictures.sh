@@ -4,15 +4,14 @@
 #   docs/pictures.sh [BUILD_DIR]
 #
 # Runs the demo (cmake --workflow --preset demo; with BUILD_DIR, the demo
-# target of that configured build folder instead), then renders with
-# Ghostscript:
-#   docs/kalvane-compass.png  the sample plot, converted by kalvane -E
-#   docs/orbisk-colour.png    the sample slide, converted by orbisk -C -E
+# target of that configured build folder instead), then copies its SVG
+# pages, which need no renderer:
+#   docs/kalvane-compass.svg  the sample plot, converted by kalvane --svg
+#   docs/orbisk-colour.svg    the sample slide, converted by orbisk -C --svg
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-command -v gs >/dev/null 2>&1 || { echo "pictures: Ghostscript (gs) is not installed" >&2; exit 1; }
 if (($# > 0)); then
     build=$(cd "$1" && pwd)
     demo=(cmake --build "$build" --target demo)
@@ -27,14 +26,7 @@ if ! log=$("${demo[@]}" 2>&1); then
 fi
 pages=$build/demo-output
 
-render() {  # page picture gs-options...
-    local page=$1 picture=$2
-    shift 2
-    gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r60 "$@" -sOutputFile="docs/$picture" "$pages/$page"
-    echo "docs/$picture from $page"
-}
-# kalvane's page is the whole letter-size sheet, its lines smoothed;
-# orbisk's EPS page is cropped to its bounding box, its filled polygons
-# left unsmoothed (smoothing shows their seams).
-render compass.eps kalvane-compass.png -sPAPERSIZE=letter -dGraphicsAlphaBits=4
-render colour.eps orbisk-colour.png -dEPSCrop
+cp "$pages/compass.svg" docs/kalvane-compass.svg
+echo "docs/kalvane-compass.svg from compass.svg"
+cp "$pages/colour.svg" docs/orbisk-colour.svg
+echo "docs/orbisk-colour.svg from colour.svg"

@@ -109,6 +109,8 @@ TEST(Each, KalvaneAgainstRunsOfTheSingleNames) {
          {"up", "sub/deep", "short.plt"},
          kbanner + emsg + xmsg + cmsg},
         {"one name", {"-E"}, {"long"}, kbanner + emsg},
+        {"SVG pages: the pen starts again", {"--svg"}, {"long", "short", "long", "bad"}, kbanner},
+        {"PDF pages: the pen and the held path start again", {"--pdf", "-C"}, {"long", "cut", "long"}, kbanner + cmsg},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -155,6 +157,10 @@ TEST(Each, OrbiskAgainstRunsOfTheSingleNames) {
          {"-C", "-E"},
          {"plain", "nosuch", "high", "zero", "old", "lib", "open", "plain"}},
         {"names as people type them, twice", {"-c"}, {"plain2", "sub/deep", "plain.sld", "plain2"}},
+        {"SVG pages: colour and fill start again", {"--svg", "-C"}, {"colour", "plain", "open", "plain", "high"}},
+        {"PDF pages: colour, fill and the held path start again",
+         {"-C", "--pdf", "-R"},
+         {"colour", "plain", "open", "plain", "old", "zero", "plain"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

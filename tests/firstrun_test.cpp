@@ -22,6 +22,10 @@ using harness::Files;
 const std::string& kbanner = texts::kalvane::banner;
 const std::string& obanner = texts::orbisk::banner;
 const std::string& fbanner = texts::fenwix::banner;
+const std::string& kusage = texts::kalvane::usage;
+const std::string& ousage = texts::orbisk::usage;
+const std::string& khelp = texts::kalvane::help;
+const std::string& ohelp = texts::orbisk::help;
 const std::string& fusage = texts::fenwix::usage;
 
 // The inputs, and the pages each program makes of them.
@@ -273,21 +277,13 @@ TEST(Words, HelpAndVersion) {
     const char* const f = FENWIX_BIN;
     const std::string version = ADICONV_VERSION;
     const Case cases[] = {
-        {"kalvane --help", k, {"--help"}, {{"pen.cfg", pens}}, kbanner + texts::kalvane::help, "", 0, {}, {}},
-        {"kalvane --help without a pen table: no dialogue",
-         k,
-         {"--help"},
-         {},
-         kbanner + texts::kalvane::help,
-         "",
-         0,
-         {},
-         {}},
+        {"kalvane --help", k, {"--help"}, {{"pen.cfg", pens}}, kbanner + khelp, "", 0, {}, {}},
+        {"kalvane --help without a pen table: no dialogue", k, {"--help"}, {}, kbanner + khelp, "", 0, {}, {}},
         {"kalvane: --help wherever it stands",
          k,
          {"-E", "plan", "--help"},
          {{"pen.cfg", pens}, {"plan.plt", plt}},
-         kbanner + texts::kalvane::help,
+         kbanner + khelp,
          "",
          0,
          {},
@@ -302,12 +298,12 @@ TEST(Words, HelpAndVersion) {
          0,
          {},
          {}},
-        {"orbisk --help", o, {"--help"}, {}, obanner + texts::orbisk::help, "", 0, {}, {}},
+        {"orbisk --help", o, {"--help"}, {}, obanner + ohelp, "", 0, {}, {}},
         {"orbisk: --help wherever it stands",
          o,
          {"plan", "--help"},
          {{"plan.sld", sld}},
-         obanner + texts::orbisk::help,
+         obanner + ohelp,
          "",
          0,
          {},

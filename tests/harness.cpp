@@ -16,16 +16,23 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
 namespace harness {
 namespace {
+
+std::string lowercase(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
 
 // Exit statuses that the sanitizers are told to use, so that a report
 // cannot pass for an ordinary end.
@@ -227,7 +234,41 @@ void drain(int fd, bool& open, std::string& to, int wait_ms = 0) {
     }
 }
 
+// Every SVG and PDF page a converter wrote is checked by the validators
+// that are present: xmllint for SVG, qpdf for PDF.
+void check_documents(const Files& files) {
+    for (const auto& [name, bytes] : files) {
+        const std::string ext = name.size() > 4 ? lowercase(name.substr(name.size() - 4)) : "";
+        if (ext == ".svg" && have_tool("xmllint")) {
+            Result r = tool("xmllint", {"--noout", "page.svg"}, {{"page.svg", bytes}});
+            if (r.status != 0 || !r.out.empty() || !r.err.empty())
+                ADD_FAILURE() << name << " is no well-formed document:\n" << r.out << r.err;
+        } else if (ext == ".pdf" && have_tool("qpdf")) {
+            Result r = tool("qpdf", {"--check", "page.pdf"}, {{"page.pdf", bytes}});
+            if (r.status != 0 || r.out.find("WARNING") != std::string::npos || !r.err.empty())
+                ADD_FAILURE() << name << " does not pass qpdf --check:\n" << r.out << r.err;
+        }
+    }
+}
+
 }  // namespace
+
+bool have_tool(const std::string& name) {
+    static std::map<std::string, bool> found;
+    auto it = found.find(name);
+    if (it == found.end())
+        it = found.emplace(name, std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0).first;
+    return it->second;
+}
+
+Result tool(const std::string& name, const std::vector<std::string>& words, const Files& files) {
+    Options o;
+    o.timeout = 120;
+    o.native = true;
+    std::string path = "/usr/bin/" + name;
+    if (access(path.c_str(), X_OK) != 0) path = "/usr/local/bin/" + name;
+    return run(path, words, files, "", o);
+}
 
 Result run(const std::string& program, const std::vector<std::string>& words, const Files& files,
            const std::string& input, const Options& options) {
@@ -353,6 +394,7 @@ Result run(const std::string& program, const std::vector<std::string>& words, co
     collect(dir, "", r.files, &r.modes, &r.devices);
     remove_tree(dir);
     check_clean(program, r.status, r.err, r.timed_out);
+    if (!options.native) check_documents(r.files);
     return r;
 }
 

@@ -88,6 +88,13 @@ struct TtyResult {
 TtyResult run_tty(const std::string& program, const std::vector<std::string>& words, const Files& files,
                   const std::vector<Step>& steps, double timeout = 20);
 
+// A tool of this machine (xmllint, qpdf, pdftoppm, rsvg-convert), where it
+// is on the PATH, and a run of it in a fresh folder with the files given.
+// Every SVG and PDF page that run() collects from a converter is checked
+// with xmllint and qpdf where they are present.
+bool have_tool(const std::string& name);
+Result tool(const std::string& name, const std::vector<std::string>& words, const Files& files);
+
 // Ghostscript, where it is on the PATH.
 bool have_gs();
 // Renders a page with Ghostscript (extra arguments before the file, e.g.

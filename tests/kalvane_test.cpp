@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "documents.hpp"
 #include "harness.hpp"
 #include "plot_builder.hpp"
 #include "texts.hpp"
@@ -149,6 +150,136 @@ TEST(Conversion, BoundingBoxFollowsTheOptions) {
         ASSERT_EQ(r.files.count(c.file), 1u) << c.file;
         EXPECT_EQ(r.files[c.file], crlf(c.page));
     }
+}
+
+// ------------------------------------------------------ SVG and PDF pages
+
+const std::string producer = "(kalvane " ADICONV_VERSION ")";
+
+TEST(Kinds, SvgAndPdfPagesDrawWhatThePageDraws) {
+    // Pen 1 (0.1) and pen 2 (2.5) in one path, which the page strokes with
+    // pen 2 as PostScript does; pen 16 (0) draws the thinnest line; moves
+    // alone paint nothing.
+    const std::string plt = Plot()
+                                .pen(1)
+                                .move(100, 200)
+                                .draw(300, 200)
+                                .pen(2)
+                                .draw(300, 400)
+                                .raise()
+                                .pen(16)
+                                .draw(500, 500)
+                                .raise()
+                                .pen(1)
+                                .move(7, 7)
+                                .move(8, 8)
+                                .end();
+    const std::string kalvane_steps = "translate(20 20) scale(0.24 0.24)";
+    const std::string paths =
+        "<path d=\"M100 200L300 200L300 400\" stroke=\"#000000\" stroke-width=\"2.5\"/>\n"
+        "<path d=\"M300 400L500 500\" stroke=\"#000000\" stroke-width=\"1\"/>\n";
+    const std::string content =
+        "1 j\n1 0 0 1 20 20 cm\n0.24 0 0 0.24 0 0 cm\n2.5 w\n100 200 m\n300 200 l\n300 400 l\nS\n0 w\n300 400 m\n500 "
+        "500 l\nS\n";
+    const documents::Box letter{0, 0, 612, 792}, csize{0, 0, 1512, 1152};
+    struct {
+        std::vector<std::string> words;
+        std::string messages, file, page;
+    } cases[] = {
+        {{"--svg", "plan"}, "", "plan.svg", documents::svg(letter, "plan.plt", kalvane_steps, paths)},
+        {{"plan", "--pdf"}, "", "plan.pdf", documents::pdf(letter, "(plan.plt)", producer, content)},
+        {{"-C", "--svg", "plan"},
+         "\nExpanding Bounding Box to C Size.",
+         "plan.svg",
+         documents::svg(csize, "plan.plt", kalvane_steps, paths)},
+        // -E changes only its message; of two kinds the last counts.
+        {{"--svg", "-E", "-C", "--pdf", "plan"},
+         "\nEncapsulated PostScript output.\nExpanding Bounding Box to C Size.",
+         "plan.pdf",
+         documents::pdf(csize, "(plan.plt)", producer, content)},
+    };
+    for (const auto& c : cases) {
+        auto r = kalvane(c.words, plt);
+        std::string shown = c.file;
+        for (char& ch : shown) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        EXPECT_EQ(r.status, 0) << c.file;
+        EXPECT_EQ(r.out, banner + c.messages + "\nUsing ADI Plot File Level: 2\n\nProcessing file PLAN.PLT\n" +
+                             "\nPlot complete. File " + shown + " created\n\n");
+        EXPECT_EQ(r.files, (harness::Files{{"pen.cfg", pens}, {"plan.plt", plt}, {c.file, c.page}})) << c.file;
+    }
+}
+
+TEST(Kinds, WidthsThatAreNoNumberDrawTheThinnestLine) {
+    // Hand-made tables: a NaN, an infinity, a negative width, a huge one
+    // (as wide as a PDF reader's numbers go).
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::string odd = plot::pencfg({std::numeric_limits<float>::quiet_NaN(), inf, -inf, -3.0f, 1e30f, 0.5f});
+    const std::string plt = Plot()
+                                .pen(1)
+                                .draw(1, 1)
+                                .raise()
+                                .pen(2)
+                                .draw(2, 2)
+                                .raise()
+                                .pen(3)
+                                .draw(3, 3)
+                                .raise()
+                                .pen(4)
+                                .draw(4, 4)
+                                .raise()
+                                .pen(5)
+                                .draw(5, 5)
+                                .raise()
+                                .pen(6)
+                                .draw(6, 6)
+                                .end();
+    harness::Files files{{"pen.cfg", odd}, {"plan.plt", plt}};
+    auto svg = harness::run(KALVANE_BIN, {"--svg", "plan"}, files);
+    auto pdf = harness::run(KALVANE_BIN, {"--pdf", "plan"}, files);
+    std::string paths, content = "1 j\n1 0 0 1 20 20 cm\n0.24 0 0 0.24 0 0 cm\n";
+    const char* svgwidths[] = {"1", "1", "1", "3", "1000000015047466219876688855040", "1"};
+    const char* pdfwidths[] = {"0", "0", "0", "3", "32767", "0.5"};
+    for (int i = 0; i < 6; ++i) {
+        const std::string from = std::to_string(i), to = std::to_string(i + 1);
+        paths += "<path d=\"M" + from + " " + from + "L" + to + " " + to + R"(" stroke="#000000" stroke-width=")" +
+                 svgwidths[i] + "\"/>\n";
+        content += std::string(pdfwidths[i]) + " w\n" + from + " " + from + " m\n" + to + " " + to + " l\nS\n";
+    }
+    EXPECT_EQ(svg.status, 0);
+    EXPECT_EQ(svg.files["plan.svg"],
+              documents::svg({0, 0, 612, 792}, "plan.plt", "translate(20 20) scale(0.24 0.24)", paths));
+    EXPECT_EQ(pdf.status, 0);
+    EXPECT_EQ(pdf.files["plan.pdf"], documents::pdf({0, 0, 612, 792}, "(plan.plt)", producer, content));
+}
+
+TEST(Kinds, NamesAndEndsAsThePageHasThem) {
+    const std::string steps = "translate(20 20) scale(0.24 0.24)",
+                      empty = "1 j\n1 0 0 1 20 20 cm\n0.24 0 0 0.24 0 0 cm\n";
+    const documents::Box letter{0, 0, 612, 792};
+    // A plot cut short still gives a whole document.
+    const std::string cut = Plot().move(1, 2).draw(3, 4);
+    auto r = harness::run(KALVANE_BIN, {"plan", "--svg"}, {{"pen.cfg", pens}, {"plan.plt", cut}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, banner + "\nUsing ADI Plot File Level: 2\n\nProcessing file PLAN.PLT\n" + cut_message +
+                         "\nPlot complete. File PLAN.SVG created\n\n");
+    EXPECT_EQ(r.files["plan.svg"], documents::svg(letter, "plan.plt", steps,
+                                                  R"(<path d="M1 2L3 4" stroke="#000000" stroke-width="1"/>)"
+                                                  "\n"));
+    // Names that XML and PDF must quote, and letters beyond ASCII, which a
+    // PDF title holds as UTF-16.
+    auto odd = harness::run(KALVANE_BIN, {"--pdf", "a&(b)"}, {{"pen.cfg", pens}, {"a&(b).plt", Plot().end()}});
+    EXPECT_EQ(odd.status, 0);
+    EXPECT_EQ(odd.files["a&(b).pdf"], documents::pdf(letter, "(a&\\(b\\).plt)", producer, empty));
+    auto svg = harness::run(KALVANE_BIN, {"--svg", "a&(b)"}, {{"pen.cfg", pens}, {"a&(b).plt", Plot().end()}});
+    EXPECT_EQ(svg.files["a&(b).svg"], documents::svg(letter, "a&amp;(b).plt", steps, ""));
+    auto wide =
+        harness::run(KALVANE_BIN, {"--pdf", "plan\xC3\xA9"}, {{"pen.cfg", pens}, {"plan\xC3\xA9.plt", Plot().end()}});
+    EXPECT_EQ(wide.files["plan\xC3\xA9.pdf"],
+              documents::pdf(letter, "<FEFF0070006C0061006E00E9002E0070006C0074>", producer, empty));
+    // No plot: no page of any kind.
+    auto none = harness::run(KALVANE_BIN, {"--pdf", "plan"}, {{"pen.cfg", pens}});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.files, (harness::Files{{"pen.cfg", pens}}));
 }
 
 TEST(Conversion, HeaderIsTested) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "documents.hpp"
 #include "harness.hpp"
 #include "slide_builder.hpp"
 #include "texts.hpp"
@@ -713,6 +714,78 @@ TEST(Records, HighByteFirstSlidesReadTheSame) {
 }
 
 // ------------------------------------------------------------ the colour table
+
+// ------------------------------------------------------ SVG and PDF pages
+
+TEST(Kinds, SvgAndPdfPagesDrawWhatThePageDraws) {
+    // The first colour comes inside a path and applies to all of it, as it
+    // does when the page strokes it; the next one breaks the path; a filled
+    // polygon; a vector after it.
+    const std::string sld = Slide()
+                                .vector(10, 10, 20, 20)
+                                .colour(1)
+                                .vector(20, 20, 30, 10)
+                                .colour(3)
+                                .fill(0, -1)
+                                .fill(5, 0)
+                                .fill(50, 0)
+                                .fill(50, 40)
+                                .fill(0, -1)
+                                .vector(30, 10, 1, 1)
+                                .end();
+    const std::string frame = "<path d=\"M0 0L639 0L639 349L0 349L0 0\" stroke=\"#000000\" stroke-width=\"0.5\"/>\n";
+    auto svgpaths = [&](const std::string& first, const std::string& second) {
+        return frame + R"(<path d="M10 10L20 20L30 10" stroke=")" + first + "\" stroke-width=\"0.5\"/>\n" +
+               R"(<path d="M5 0L50 0L50 40" fill=")" + second + "\"/>\n<path d=\"M30 10L1 1\" stroke=\"" + second +
+               "\" stroke-width=\"0.5\"/>\n";
+    };
+    const std::string pdfframe = "0 0 m\n639 0 l\n639 349 l\n0 349 l\n0 0 l\nS\n";
+    auto pdfpaths = [&](const std::string& first, const std::string& second) {
+        return pdfframe + first + "10 10 m\n20 20 l\n30 10 l\nS\n" + second +
+               "5 0 m\n50 0 l\n50 40 l\nf\n30 10 m\n1 1 l\nS\n";
+    };
+    const std::string up = "translate(36 36) scale(1.099 1.509)";
+    const std::string land = "rotate(90) translate(0 -792) translate(36 36) scale(1.465 2.011)";
+    const std::string upcm = "1 0 0 1 36 36 cm\n1.099 0 0 1.509 0 0 cm\n";
+    const std::string landcm = "0 1 -1 0 0 0 cm\n1 0 0 1 0 -792 cm\n1 0 0 1 36 36 cm\n1.465 0 0 2.011 0 0 cm\n";
+    const documents::Box upbox{35, 35, 740, 564}, landbox{53, 35, 757, 974};
+    const std::string producer = "(orbisk " ADICONV_VERSION ")";
+    const std::string red = "1 0 0 RG 1 0 0 rg\n", green = "0 1 0 RG 0 1 0 rg\n";
+    struct {
+        std::vector<std::string> words;
+        std::string messages, file, page;
+    } cases[] = {
+        {{"--svg", "plan"},
+         "\nInput slide file PLAN.SLD, Output SVG file PLAN.SVG.\n\nMonochrome output assumed.",
+         "plan.svg",
+         documents::svg(upbox, "plan.sld", up, svgpaths("#000000", "#000000"))},
+        {{"-C", "--svg", "-R", "plan"},
+         "\nInput slide file PLAN.SLD, Output SVG file PLAN.SVG.\n\nFull Color: RGB triples will be output."
+         "\nRotating plots to landscape orientation. ",
+         "plan.svg",
+         documents::svg(landbox, "plan.sld", land, svgpaths("#ff0000", "#00ff00"))},
+        {{"plan", "--pdf", "-E"},
+         "\nInput slide file PLAN.SLD, Output PDF file PLAN.PDF.\n\nMonochrome output assumed.",
+         "plan.pdf",
+         documents::pdf(upbox, "(plan.sld)", producer, "1 j\n0.5 w\n" + upcm + pdfpaths("", ""))},
+        {{"-R", "--svg", "-C", "--pdf", "plan"},
+         "\nInput slide file PLAN.SLD, Output PDF file PLAN.PDF.\n\nFull Color: RGB triples will be output."
+         "\nRotating plots to landscape orientation. ",
+         "plan.pdf",
+         documents::pdf(landbox, "(plan.sld)", producer, "1 j\n0.5 w\n" + landcm + pdfpaths(red, green))},
+        {{"-C", "--pdf", "plan"},
+         "\nInput slide file PLAN.SLD, Output PDF file PLAN.PDF.\n\nFull Color: RGB triples will be output.",
+         "plan.pdf",
+         documents::pdf(upbox, "(plan.sld)", producer, "1 j\n0.5 w\n" + upcm + pdfpaths(red, green))},
+    };
+    for (const auto& c : cases) {
+        auto r = harness::run(ORBISK_BIN, c.words, {{"plan.sld", sld}});
+        std::string shown = upper(c.file);
+        EXPECT_EQ(r.status, 0) << c.file;
+        EXPECT_EQ(r.out, banner + c.messages + screen(640, 350) + "\n\nDone ! Output file " + shown + " created!\n");
+        EXPECT_EQ(r.files, (Files{{"plan.sld", sld}, {c.file, c.page}})) << c.words[0] << " " << c.file;
+    }
+}
 
 TEST(Colours, EveryRegionOfTheTable) {
     struct Case {

@@ -9,6 +9,16 @@
 
 namespace texts {
 
+// The long options, which "--help" lists after the usage text.
+inline const std::string long_options =
+    "  --svg      an SVG page (NAME.svg)\n"
+    "  --pdf      a PDF page (NAME.pdf)\n"
+    "  --each     convert every name given\n"
+    "  --dir DIR  write the pages into DIR\n"
+    "  --quiet    no progress lines\n"
+    "  --help     this text\n"
+    "  --version  the version\n";
+
 namespace kalvane {
 inline const std::string banner = "\nKALVANE Version 1.1\nQuarlo        Winter 1988\n";
 inline const std::string usage =
@@ -31,17 +41,7 @@ inline std::string pen_table(const std::vector<std::pair<int, std::string>>& row
     }
     return s + "\n\n\n";
 }
-}  // namespace kalvane
-
-// The long options that --help lists after the usage text.
-inline const std::string longoptions =
-    "  --each     convert every name given\n"
-    "  --dir DIR  write the pages into DIR\n"
-    "  --quiet    no progress lines\n"
-    "  --help     this text\n"
-    "  --version  the version\n";
-namespace kalvane {
-inline const std::string help = usage + "Long options:\n" + longoptions;
+inline const std::string help = usage + "Long options:\n" + long_options;  // what --help prints after the banner
 }  // namespace kalvane
 
 namespace orbisk {
@@ -55,7 +55,7 @@ inline const std::string usage =
     "\n                                 -C: Output Full color Postscript"
     "\n                                 -R: Rotate plots to landscape orientation"
     "\n                                 -?: Print this message\n";
-inline const std::string help = usage + "\nLong options:\n" + longoptions;
+inline const std::string help = usage + "\nLong options:\n" + long_options;
 }  // namespace orbisk
 
 namespace fenwix {

@@ -1,0 +1,89 @@
+#include "pagesetup.hpp"
+
+#include <cmath>
+
+#include "format.hpp"
+
+namespace page {
+
+Kind asked(int argc, const char* const* argv) {
+    Kind kind = Kind::postscript;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view w = argv[i];
+        if (w == "--svg") kind = Kind::svg;
+        if (w == "--pdf") kind = Kind::pdf;
+    }
+    return kind;
+}
+
+bool kind_word(std::string_view word) { return word == "--svg" || word == "--pdf"; }
+
+std::string_view extension(Kind kind) { return kind == Kind::svg ? ".svg" : ".pdf"; }
+
+std::string number(double v) {
+    if (!std::isfinite(v)) return "0";
+    std::string t = plat::format::fixed(v, 6);
+    if (t.find('.') != std::string::npos) {
+        while (t.back() == '0') t.pop_back();
+        if (t.back() == '.') t.pop_back();
+    }
+    if (t == "-0") t = "0";
+    return t;
+}
+
+std::string_view leaf(std::string_view name) {
+#ifdef _WIN32
+    const std::size_t cut = name.find_last_of("/\\:");
+#else
+    const std::size_t cut = name.find_last_of('/');
+#endif
+    return cut == std::string_view::npos ? name : name.substr(cut + 1);
+}
+
+std::u32string characters(std::string_view s) {
+    std::u32string out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        int more = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+        char32_t c = more == 0 ? b : more == 1 ? b & 0x1F : more == 2 ? b & 0x0F : b & 0x07;
+        bool ok = more >= 0 && i + static_cast<std::size_t>(more) < s.size();
+        for (int k = 1; ok && k <= more; ++k) {
+            const auto n = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+            if ((n >> 6) != 2) ok = false;
+            c = c << 6 | (n & 0x3F);
+        }
+        // Overlong forms, surrogates and values beyond Unicode are no characters.
+        if (ok && ((more == 1 && c < 0x80) || (more == 2 && c < 0x800) || (more == 3 && c < 0x10000) ||
+                   (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF))
+            ok = false;
+        if (ok) {
+            out.push_back(c);
+            i += static_cast<std::size_t>(more) + 1;
+        } else {
+            out.push_back(0xFFFD);
+            ++i;
+        }
+    }
+    return out;
+}
+
+void append_utf8(std::string& s, char32_t c) {
+    if (c < 0x80) {
+        s.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        s.push_back(static_cast<char>(0xC0 | c >> 6));
+        s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        s.push_back(static_cast<char>(0xE0 | c >> 12));
+        s.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+        s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        s.push_back(static_cast<char>(0xF0 | c >> 18));
+        s.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
+        s.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+        s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+}  // namespace page

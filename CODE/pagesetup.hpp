@@ -1,0 +1,69 @@
+// What a page written in the vector document kinds (SVG, PDF) needs to know
+// before its first path: its box, the transformation the PostScript page of
+// the same run applies, the line width that page sets first, its title.
+// And the few texts those writers share.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace page {
+
+// The kinds of page a drawing converter writes: PostScript (or EPS, by its
+// option), SVG, PDF.
+enum class Kind { postscript, svg, pdf };
+
+// The kind the words ask for: "--svg" or "--pdf" anywhere among them, the
+// last one counting.
+Kind asked(int argc, const char* const* argv);
+// True for a word that names a kind, and is no name or option letter.
+bool kind_word(std::string_view word);
+// The page's extension for a kind other than PostScript.
+std::string_view extension(Kind kind);
+
+// The long options, as "--help" lists them after the usage text.
+constexpr std::string_view long_options =
+    "  --svg      an SVG page (NAME.svg)\n"
+    "  --pdf      a PDF page (NAME.pdf)\n"
+    "  --each     convert every name given\n"
+    "  --dir DIR  write the pages into DIR\n"
+    "  --quiet    no progress lines\n"
+    "  --help     this text\n"
+    "  --version  the version\n";
+
+// One step of the page's transformation, in the order the PostScript page
+// applies it, with its numbers as that page writes them.
+struct Step {
+    enum Kind { translate, quarter_turn, scale } kind;
+    std::string a, b;  // translate: x and y; scale: the x and y factors; a quarter turn: none
+};
+
+struct Setup {
+    // The page's box in points, as the EPS page carries it.
+    std::int64_t lox = 0, loy = 0, hix = 0, hiy = 0;
+    std::vector<Step> steps;
+    // The width the page sets before it draws, in user space; empty: the
+    // PostScript default of 1.
+    std::string linewidth;
+    std::string title;     // the input's name
+    std::string producer;  // the program and its version
+};
+
+// A number for a document: fixed notation with at most six decimals, its
+// trailing zeros and a trailing point dropped ("0.5", "2", "0"); a value
+// that is no finite number gives "0".
+std::string number(double v);
+
+// The name without the folders before it.
+std::string_view leaf(std::string_view name);
+
+// The Unicode characters of UTF-8 text; a byte that begins no valid
+// sequence gives U+FFFD.
+std::u32string characters(std::string_view s);
+
+// A character as UTF-8.
+void append_utf8(std::string& s, char32_t c);
+
+}  // namespace page

@@ -1,0 +1,115 @@
+#include "svgpage.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace page {
+
+namespace {
+
+// The thinnest stroke, in user space: 0.24 pt on the page, one pixel at
+// 300 dpi. Thinner strokes, which PostScript draws a device pixel wide,
+// would vanish from a rendering of the document.
+double thinnest = 1;
+
+double parsed(const std::string& t) {
+    double v = 0;
+    std::from_chars(t.data(), t.data() + t.size(), v);
+    return v;
+}
+
+// Text for the document: markup characters as references, and what XML
+// cannot hold (control characters, bytes of no character) as U+FFFD.
+std::string xmltext(std::string_view s) {
+    std::string out;
+    for (char32_t c : characters(s)) {
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if ((c < 0x20 && c != '\t') || c == 0xFFFE || c == 0xFFFF)
+            append_utf8(out, 0xFFFD);
+        else
+            append_utf8(out, c);
+    }
+    return out;
+}
+
+std::string hex(float r, float g, float b) {
+    static const char digits[] = "0123456789abcdef";
+    std::string t = "#";
+    for (float v : {r, g, b}) {
+        const double c = std::isfinite(v) ? std::fmin(std::fmax(v, 0.0f), 1.0f) : 0.0;
+        const auto n = static_cast<unsigned>(std::lround(c * 255));
+        t += digits[n >> 4];
+        t += digits[n & 15];
+    }
+    return t;
+}
+
+std::string widthtext(double w) {
+    w = std::fabs(w);
+    if (!std::isfinite(w) || w < thinnest) w = thinnest;
+    return " stroke-width=\"" + number(w) + "\"/>\n";
+}
+
+}  // namespace
+
+void Svg::make(Text& t, std::string_view stroke, std::string_view fill) {
+    t.strokesize = static_cast<std::uint32_t>(std::min(stroke.size(), sizeof t.stroke));
+    std::memcpy(t.stroke, stroke.data(), t.strokesize);
+    t.fillsize = static_cast<std::uint32_t>(std::min(fill.size(), sizeof t.fill));
+    std::memcpy(t.fill, fill.data(), t.fillsize);
+}
+
+void Svg::begin(plat::Writer& out, const Setup& setup) {
+    double scaled = 1;
+    for (const Step& s : setup.steps)
+        if (s.kind == Step::scale) scaled *= std::fmin(std::fabs(parsed(s.a)), std::fabs(parsed(s.b)));
+    thinnest = 0.24 / scaled;
+    if (!std::isfinite(thinnest)) thinnest = 0.24;
+
+    const std::string w = std::to_string(setup.hix - setup.lox), h = std::to_string(setup.hiy - setup.loy);
+    out.str("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    out.str(R"(<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width=")" + w + "pt\" height=\"" + h +
+            "pt\" viewBox=\"0 0 " + w + " " + h + "\">\n");
+    out.str("<title>" + xmltext(setup.title) + "</title>\n");
+    // The page's points, y up, from the box's lower left corner.
+    out.str("<g transform=\"matrix(1 0 0 -1 " + std::to_string(-setup.lox) + " " + std::to_string(setup.hiy) +
+            ")\" fill=\"none\" stroke-linejoin=\"round\" stroke-linecap=\"butt\">\n");
+    std::string steps;
+    for (const Step& s : setup.steps) {
+        if (!steps.empty()) steps += ' ';
+        if (s.kind == Step::translate)
+            steps += "translate(" + s.a + " " + s.b + ")";
+        else if (s.kind == Step::scale)
+            steps += "scale(" + s.a + " " + s.b + ")";
+        else
+            steps += "rotate(90)";
+    }
+    out.str("<g transform=\"" + steps + "\">\n");
+
+    const std::string black = hex(0, 0, 0);
+    // The path's attributes follow its data: the colour's text closes it.
+    make(texts_[Svg::black], "\" stroke=\"" + black + "\"", "\" fill=\"" + black + "\"/>\n");
+    texts_[Svg::black].colour = true;
+    make(texts_[initial], widthtext(setup.linewidth.empty() ? 1.0 : parsed(setup.linewidth)), "");
+}
+
+void Svg::end(plat::Writer& out) { out.str("</g>\n</g>\n</svg>\n"); }
+
+void Svg::width(unsigned i, float w) {
+    make(texts_[i], widthtext(w), "");
+    texts_[i].colour = false;
+}
+
+void Svg::colour(unsigned i, float r, float g, float b, std::string_view /*psline*/) {
+    const std::string c = hex(r, g, b);
+    make(texts_[i], "\" stroke=\"" + c + "\"", "\" fill=\"" + c + "\"/>\n");
+    texts_[i].colour = true;
+}
+
+}  // namespace page
