@@ -22,6 +22,7 @@
 #include "names.hpp"
 #include "pdfpage.hpp"
 #include "pspage.hpp"
+#include "runs.hpp"
 #include "savefile.hpp"
 #include "svgpage.hpp"
 #include "wildcards.hpp"
@@ -186,12 +187,11 @@ struct rect {
     std::uint32_t lox, loy, hix, hiy;
 };
 
-std::string plotf;   // the plot file's name
-std::string postf;   // the page's name
-int csize = 0;       // 1: C-size bounding box
-int epsout = 0;      // 1: EPS, with the bounding box in the header
-bool quiet = false;  // --quiet: no progress lines
-std::string outdir;  // --dir: the folder the pages go to; empty: beside the input
+std::string plotf;                         // the plot file's name
+std::string postf;                         // the page's name
+int csize = 0;                             // 1: C-size bounding box
+int epsout = 0;                            // 1: EPS, with the bounding box in the header
+plat::runs::Settings runs;                 // --each, --dir, --quiet
 page::Kind kind = page::Kind::postscript;  // --svg, --pdf: the kind of page
 rect bbox;
 
@@ -410,7 +410,7 @@ template <class P>
         count = static_cast<std::uint16_t>(count + k);
         if (e != ends::no) break;
         const unsigned c = count;
-        if (c % 32 == 0 && !quiet) {
+        if (c % 32 == 0 && !runs.quiet) {
             con.str("\rProcessing vector ");
             con.u(c);
             con.pace();
@@ -476,26 +476,6 @@ void help(bool longoptions = false) {
     }
 }
 
-// A word of two dashes that sets how the names are converted; false for
-// any other word. Takes the folder word after "--dir" too.
-bool longword(std::string_view word, int& i, int argc, char** argv, bool& each) {
-    if (word == "--each") {
-        each = true;
-    } else if (word == "--quiet") {
-        quiet = true;
-    } else if (word == "--dir" || word.starts_with("--dir=")) {
-        outdir = word == "--dir" ? (i + 1 < argc ? argv[++i] : "") : word.substr(6);
-        if (outdir.empty()) {
-            con.flush();
-            plat::err().str("kalvane: --dir needs a folder\n");
-            plat::quit(nothing);
-        }
-    } else {
-        return false;
-    }
-    return true;
-}
-
 // The run of one name, from its names to the report: the exit status it
 // ends with. Nothing of an earlier run carries over.
 int convert(const std::string& name) {
@@ -518,7 +498,7 @@ int convert(const std::string& name) {
     postf = plat::page_name(found, kind != page::Kind::postscript ? page::extension(kind)
                                    : epsout == 1                  ? ".eps"
                                                                   : ".ps");
-    if (!outdir.empty()) postf = plat::in_folder(outdir, postf);
+    if (!runs.outdir.empty()) postf = plat::in_folder(runs.outdir, postf);
     plotf = found.base + ".plt";
     if (!found.opened) {
         plat::report({"\n", " file not found.\n\n", true}, plotf, found.name, found.error);
@@ -575,7 +555,6 @@ int main(int argc, char** argv) {
 
     kind = page::asked(argc, argv);
     std::vector<std::string> names;  // every name word, in order
-    bool each = false;               // --each: every name converts
     for (int i = 1; i < argc; ++i) {
         const char* cp = argv[i];
         if (page::kind_word(cp)) continue;
@@ -583,7 +562,7 @@ int main(int argc, char** argv) {
             names.emplace_back(cp);
             continue;
         }
-        if (longword(cp, i, argc, argv, each)) continue;
+        if (plat::runs::take(runs, cp, i, argc, argv)) continue;
         char opt = cp[1];
         if (opt >= 'a' && opt <= 'z') opt = static_cast<char>(opt - 'a' + 'A');
         switch (opt) {
@@ -605,17 +584,5 @@ int main(int argc, char** argv) {
                 con.put(opt);
         }
     }
-    // Without --each the last name counts, and the others are said to be
-    // left out.
-    if (!each && names.size() > 1 && !names.back().empty()) {
-        con.flush();
-        plat::err().str("kalvane: " + std::to_string(names.size()) + " names given; only the last (" + names.back() +
-                        ") is converted; --each converts every one\n");
-        plat::err().flush();
-    }
-    if (!each || names.empty()) plat::quit(convert(names.empty() ? "" : names.back()));
-    int status = done;
-    for (const std::string& name : names)
-        if (convert(name) != done) status = failed;
-    plat::quit(status);
+    plat::quit(plat::runs::convert(runs, names, convert));
 }

@@ -25,6 +25,7 @@
 #include "names.hpp"
 #include "pdfpage.hpp"
 #include "pspage.hpp"
+#include "runs.hpp"
 #include "savefile.hpp"
 #include "svgpage.hpp"
 #include "wildcards.hpp"
@@ -40,11 +41,10 @@ constexpr std::string_view program = "orbisk";  // as the reason for a failure n
 
 // ================================================================ the run's state
 
-int fullcolor = 0;   // -C: colour output
-int epsout = 0;      // -E: EPS output
-int landscape = 0;   // -R: the drawing turned to landscape
-bool quiet = false;  // --quiet: no progress lines
-std::string outdir;  // --dir: the folder the pages go to; empty: beside the slide
+int fullcolor = 0;                         // -C: colour output
+int epsout = 0;                            // -E: EPS output
+int landscape = 0;                         // -R: the drawing turned to landscape
+plat::runs::Settings runs;                 // --each, --dir, --quiet
 page::Kind kind = page::Kind::postscript;  // --svg, --pdf: the kind of page
 
 std::string slidef;  // the slide's name as shown: base name, ".SLD", upper case
@@ -570,7 +570,7 @@ template <bool High, class P>
         }
         if (e == ends::cut) break;
         w.nrec += k;
-        if (w.nrec % 32 == 0 && !quiet) {
+        if (w.nrec % 32 == 0 && !runs.quiet) {
             con.str("\rProcessing vector ");
             con.u(w.nrec);
             con.pace();
@@ -620,27 +620,6 @@ bool drawslide(const scales& sc, const std::string& title) {
     return ended;
 }
 
-
-// A word of two dashes that sets how the names are converted; false for
-// any other word. Takes the folder word after "--dir" too.
-bool longword(std::string_view word, int& i, int argc, char** argv, bool& each) {
-    if (word == "--each") {
-        each = true;
-    } else if (word == "--quiet") {
-        quiet = true;
-    } else if (word == "--dir" || word.starts_with("--dir=")) {
-        outdir = word == "--dir" ? (i + 1 < argc ? argv[++i] : "") : word.substr(6);
-        if (outdir.empty()) {
-            con.flush();
-            plat::err().str("orbisk: --dir needs a folder\n");
-            plat::quit(nothing);
-        }
-    } else {
-        return false;
-    }
-    return true;
-}
-
 // A slide that did not open may have been a slide library, typed with its
 // extension or found under the base name with it: that is said after the
 // reason.
@@ -687,7 +666,7 @@ int convert(const std::string& base) {
     std::string outname = plat::page_name(found, kind != page::Kind::postscript ? page::extension(kind)
                                                  : epsout == 1                  ? ".eps"
                                                                                 : ".ps");
-    if (!outdir.empty()) outname = plat::in_folder(outdir, outname);
+    if (!runs.outdir.empty()) outname = plat::in_folder(runs.outdir, outname);
     slidef = found.base + ".sld";
     postf = outname;
     plat::upcase(slidef);
@@ -749,7 +728,6 @@ int main(int argc, char** argv) {
 
     kind = page::asked(argc, argv);
     std::vector<std::string> names;  // every name word, in order
-    bool each = false;               // --each: every name converts
     for (int i = 1; i < argc; ++i) {
         const char* word = argv[i];
         if (page::kind_word(word)) continue;
@@ -757,7 +735,7 @@ int main(int argc, char** argv) {
             names.emplace_back(word);
             continue;
         }
-        if (longword(word, i, argc, argv, each)) continue;
+        if (plat::runs::take(runs, word, i, argc, argv)) continue;
         char opt = word[1];
         if (opt >= 'a' && opt <= 'z') opt = static_cast<char>(opt - 'a' + 'A');
         switch (opt) {
@@ -777,17 +755,5 @@ int main(int argc, char** argv) {
                 break;
         }
     }
-    // Without --each the last name counts, and the others are said to be
-    // left out.
-    if (!each && names.size() > 1 && !names.back().empty()) {
-        con.flush();
-        plat::err().str("orbisk: " + std::to_string(names.size()) + " names given; only the last (" + names.back() +
-                        ") is converted; --each converts every one\n");
-        plat::err().flush();
-    }
-    if (!each || names.empty()) plat::quit(convert(names.empty() ? "" : names.back()));
-    int status = done;
-    for (const std::string& name : names)
-        if (convert(name) != done) status = failed;
-    plat::quit(status);
+    plat::quit(plat::runs::convert(runs, names, convert));
 }

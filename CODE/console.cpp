@@ -26,6 +26,8 @@ namespace {
 std::string_view program_name;
 }  // namespace
 
+std::string_view program() { return program_name; }
+
 void start(int& argc, char**& argv, std::string_view program) {
     program_name = program;
     terminal::start();

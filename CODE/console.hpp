@@ -24,6 +24,9 @@ constexpr int nothing = 2;  // the command line names nothing to do
 // the reason for a failure gives it.
 void start(int& argc, char**& argv, std::string_view program);
 
+// The program's name, as start() was given it.
+std::string_view program();
+
 // Ends the program: flushes the console, restores the terminal, and exits
 // with the status given.
 [[noreturn]] void quit(int status);

@@ -1,0 +1,60 @@
+#include "runs.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console.hpp"
+
+namespace {
+
+using plat::runs::Settings;
+
+TEST(Runs, TheWordsThatSetHowNamesConvert) {
+    std::vector<std::string> words = {"prog",    "--each",    "plan", "--dir", "pages",
+                                      "--quiet", "--dir=out", "-E",   "--dirt"};
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    const int argc = static_cast<int>(argv.size());
+    Settings s;
+    std::vector<std::string> others;
+    for (int i = 1; i < argc; ++i)
+        if (!plat::runs::take(s, argv[static_cast<std::size_t>(i)], i, argc, argv.data()))
+            others.emplace_back(argv[static_cast<std::size_t>(i)]);
+    EXPECT_TRUE(s.each);
+    EXPECT_TRUE(s.quiet);
+    EXPECT_EQ(s.outdir, "out");  // the last one counts; "pages" is no name
+    EXPECT_EQ(others, (std::vector<std::string>{"plan", "-E", "--dirt"}));
+}
+
+std::vector<std::string> ran;
+int run(const std::string& name) {
+    ran.push_back(name);
+    return name == "bad" ? plat::status::failed : name.empty() ? plat::status::nothing : plat::status::done;
+}
+
+TEST(Runs, TheLastNameOrEveryOne) {
+    struct Case {
+        bool each;
+        std::vector<std::string> names, ran;
+        int status;
+    };
+    const Case cases[] = {
+        {false, {"a", "bad", "c"}, {"c"}, plat::status::done},
+        {false, {"a", "bad"}, {"bad"}, plat::status::failed},
+        {false, {}, {""}, plat::status::nothing},
+        {true, {"a", "bad", "c", "a"}, {"a", "bad", "c", "a"}, plat::status::failed},
+        {true, {"a", "c"}, {"a", "c"}, plat::status::done},
+        {true, {}, {""}, plat::status::nothing},
+    };
+    for (const Case& c : cases) {
+        ran.clear();
+        Settings s;
+        s.each = c.each;
+        EXPECT_EQ(plat::runs::convert(s, c.names, run), c.status);
+        EXPECT_EQ(ran, c.ran);
+    }
+}
+
+}  // namespace
