@@ -554,17 +554,7 @@ int main(int argc, char** argv) {
     }
 
     kind = page::asked(argc, argv);
-    std::vector<std::string> names;  // every name word, in order
-    for (int i = 1; i < argc; ++i) {
-        const char* cp = argv[i];
-        if (page::kind_word(cp)) continue;
-        if (cp[0] != '-') {
-            names.emplace_back(cp);
-            continue;
-        }
-        if (plat::runs::take(runs, cp, i, argc, argv)) continue;
-        char opt = cp[1];
-        if (opt >= 'a' && opt <= 'z') opt = static_cast<char>(opt - 'a' + 'A');
+    const std::vector<std::string> names = plat::runs::scan(runs, argc, argv, [](char opt) {
         switch (opt) {
             case '?':
                 help();
@@ -583,6 +573,6 @@ int main(int argc, char** argv) {
                 con.str("\nUnknown option: ");
                 con.put(opt);
         }
-    }
+    });
     plat::quit(plat::runs::convert(runs, names, convert));
 }

@@ -727,17 +727,7 @@ int main(int argc, char** argv) {
     }
 
     kind = page::asked(argc, argv);
-    std::vector<std::string> names;  // every name word, in order
-    for (int i = 1; i < argc; ++i) {
-        const char* word = argv[i];
-        if (page::kind_word(word)) continue;
-        if (word[0] != '-') {
-            names.emplace_back(word);
-            continue;
-        }
-        if (plat::runs::take(runs, word, i, argc, argv)) continue;
-        char opt = word[1];
-        if (opt >= 'a' && opt <= 'z') opt = static_cast<char>(opt - 'a' + 'A');
+    const std::vector<std::string> names = plat::runs::scan(runs, argc, argv, [](char opt) {
         switch (opt) {
             case 'C':
                 fullcolor = 1;
@@ -754,6 +744,6 @@ int main(int argc, char** argv) {
             default:
                 break;
         }
-    }
+    });
     plat::quit(plat::runs::convert(runs, names, convert));
 }

@@ -36,17 +36,17 @@ int run(const std::string& name) {
 
 TEST(Runs, TheLastNameOrEveryOne) {
     struct Case {
-        bool each;
         std::vector<std::string> names, ran;
         int status;
+        bool each;
     };
     const Case cases[] = {
-        {false, {"a", "bad", "c"}, {"c"}, plat::status::done},
-        {false, {"a", "bad"}, {"bad"}, plat::status::failed},
-        {false, {}, {""}, plat::status::nothing},
-        {true, {"a", "bad", "c", "a"}, {"a", "bad", "c", "a"}, plat::status::failed},
-        {true, {"a", "c"}, {"a", "c"}, plat::status::done},
-        {true, {}, {""}, plat::status::nothing},
+        {{"a", "bad", "c"}, {"c"}, plat::status::done, false},
+        {{"a", "bad"}, {"bad"}, plat::status::failed, false},
+        {{}, {""}, plat::status::nothing, false},
+        {{"a", "bad", "c", "a"}, {"a", "bad", "c", "a"}, plat::status::failed, true},
+        {{"a", "c"}, {"a", "c"}, plat::status::done, true},
+        {{}, {""}, plat::status::nothing, true},
     };
     for (const Case& c : cases) {
         ran.clear();
