@@ -270,8 +270,11 @@ Result tool(const std::string& name, const std::vector<std::string>& words, cons
     return run(path, words, files, "", o);
 }
 
-Result run(const std::string& program, const std::vector<std::string>& words, const Files& files,
-           const std::string& input, const Options& options) {
+namespace {
+
+// One run of run(): the program started once.
+Result run_once(const std::string& program, const std::vector<std::string>& words, const Files& files,
+                const std::string& input, const Options& options) {
     if (options.as_nobody && !options.native && !runner().empty())
         throw std::runtime_error("as_nobody runs the native programs only");
     std::string dir = make_dir();
@@ -396,6 +399,22 @@ Result run(const std::string& program, const std::vector<std::string>& words, co
     check_clean(program, r.status, r.err, r.timed_out);
     if (!options.native) check_documents(r.files);
     return r;
+}
+
+}  // namespace
+
+Result run(const std::string& program, const std::vector<std::string>& words, const Files& files,
+           const std::string& input, const Options& options) {
+    for (int attempt = 1;; ++attempt) {
+        Result r = run_once(program, words, files, input, options);
+        // Every program prints before it can fail, so a run through Wine
+        // that failed without a word on either stream never started: on a
+        // loaded machine Wine now and then gives up starting one. It is
+        // started again, twice at the most.
+        const bool unstarted =
+            !runner().empty() && !options.native && r.status != 0 && !r.timed_out && r.out.empty() && r.err.empty();
+        if (!unstarted || attempt == 3) return r;
+    }
 }
 
 TtyResult run_tty(const std::string& program, const std::vector<std::string>& words, const Files& files,
