@@ -517,7 +517,7 @@ int convert(const std::string& name) {
         con.str("\nUsing ADI Plot File Level: ");
         con.d(static_cast<std::int8_t>(adiver));
     }
-    const std::string title(page::leaf(found.name));
+    const std::string title(plat::last_part(found.name));
     switch (kind) {
         case page::Kind::postscript:
             break;

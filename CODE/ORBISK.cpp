@@ -633,7 +633,8 @@ void library_hint(const std::string& word) {
     for (const std::string& name : candidates) {
         plat::Reader probe;
         if (!probe.open(name, plat::Mode::binary)) continue;
-        plat::err().str("orbisk: " + name + " is a slide library: take its slides out with slbsplit first\n");
+        plat::err().str(std::string(plat::program()) + ": " + name +
+                        " is a slide library: take its slides out with slbsplit first\n");
         plat::err().flush();
         return;
     }
@@ -696,7 +697,7 @@ int convert(const std::string& base) {
     if (!readheader()) return failed;
     const std::optional<scales> sc = fitpage(highx, highy, oldformat, aspect, oldaspect, landscape);
     if (!sc) return failed;
-    const std::string title(page::leaf(found.name));
+    const std::string title(plat::last_part(found.name));
     const bool ended = kind == page::Kind::svg   ? drawslide<Svg>(*sc, title)
                        : kind == page::Kind::pdf ? drawslide<Pdf>(*sc, title)
                                                  : drawslide<PsPage>(*sc, title);

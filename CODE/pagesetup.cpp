@@ -31,15 +31,6 @@ std::string number(double v) {
     return t;
 }
 
-std::string_view leaf(std::string_view name) {
-#ifdef _WIN32
-    const std::size_t cut = name.find_last_of("/\\:");
-#else
-    const std::size_t cut = name.find_last_of('/');
-#endif
-    return cut == std::string_view::npos ? name : name.substr(cut + 1);
-}
-
 std::u32string characters(std::string_view s) {
     std::u32string out;
     std::size_t i = 0;

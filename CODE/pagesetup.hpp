@@ -56,9 +56,6 @@ struct Setup {
 // that is no finite number gives "0".
 std::string number(double v);
 
-// The name without the folders before it.
-std::string_view leaf(std::string_view name);
-
 // The Unicode characters of UTF-8 text; a byte that begins no valid
 // sequence gives U+FFFD.
 std::u32string characters(std::string_view s);

@@ -11,8 +11,12 @@ std::size_t folder_length(std::string_view name, std::string_view seps) {
     return p == std::string_view::npos ? 0 : p + 1;
 }
 
+std::string_view last_part(std::string_view name, std::string_view seps) {
+    return name.substr(folder_length(name, seps));
+}
+
 std::string in_folder(const std::string& dir, const std::string& name, std::string_view seps) {
-    const std::string last = name.substr(folder_length(name, seps));
+    const std::string last(last_part(name, seps));
     if (!dir.empty() && seps.find(dir.back()) != std::string_view::npos) return dir + last;
     return dir + "/" + last;
 }
@@ -65,7 +69,7 @@ std::string folded(std::string s) {
 }  // namespace
 
 bool wild(std::string_view name, std::string_view seps) {
-    return name.substr(folder_length(name, seps)).find_first_of("*?") != std::string_view::npos;
+    return last_part(name, seps).find_first_of("*?") != std::string_view::npos;
 }
 
 bool matches(std::string_view pattern, std::string_view name) {

@@ -24,6 +24,9 @@ inline constexpr std::string_view separators = "/";
 // when it has none.
 std::size_t folder_length(std::string_view name, std::string_view seps = separators);
 
+// The last part of name, after its folder part.
+std::string_view last_part(std::string_view name, std::string_view seps = separators);
+
 // The name a file of that name takes in the folder dir: the last part of
 // name, after dir and a separator (unless dir ends in one).
 std::string in_folder(const std::string& dir, const std::string& name, std::string_view seps = separators);

@@ -30,6 +30,8 @@ TEST(Folders, FolderPartAndTheNameInAnotherFolder) {
         EXPECT_EQ(plat::folder_length(c.name, c.seps), c.folder);
         EXPECT_EQ(plat::in_folder("pages", c.name, c.seps), c.in_pages);
     }
+    EXPECT_EQ(plat::last_part("/data/ro/plan.plt"), "plan.plt");
+    EXPECT_EQ(plat::last_part("plan.plt"), "plan.plt");
     EXPECT_EQ(plat::in_folder("pages/", "sub/plan.ps", "/"), "pages/plan.ps");
     EXPECT_EQ(plat::in_folder("pages\\", "plan.ps", windows), "pages\\plan.ps");
     EXPECT_EQ(plat::in_folder("D:", "sub\\plan.ps", windows), "D:plan.ps");

@@ -510,22 +510,14 @@ TtyResult run_tty(const std::string& program, const std::vector<std::string>& wo
 
 bool windows() { return std::string_view(KALVANE_BIN).ends_with(".exe"); }
 
-bool have_gs() {
-    static const bool found = std::system("command -v gs >/dev/null 2>&1") == 0;
-    return found;
-}
+bool have_gs() { return have_tool("gs"); }
 
 namespace {
 Result gs_run(const std::string& page, const std::vector<std::string>& args, const std::string& name) {
-    std::string gs = "/usr/bin/gs";
-    if (access(gs.c_str(), X_OK) != 0) gs = "/usr/local/bin/gs";
     std::vector<std::string> words = {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE"};
     words.insert(words.end(), args.begin(), args.end());
     words.push_back(name);
-    Options o;
-    o.timeout = 60;
-    o.native = true;
-    return run(gs, words, {{name, page}}, "", o);
+    return tool("gs", words, {{name, page}});
 }
 }  // namespace
 
