@@ -141,6 +141,8 @@ Names rule_given = Names::none;
 }  // namespace
 
 void expand_names(Names rule) { rule_given = rule; }
+// Filled by the expansion where the words are expanded.
+bool matched(int /*i*/) { return false; }
 Names expanded_names() { return rule_given; }
 
 }  // namespace wildcards

@@ -70,6 +70,11 @@ std::vector<bool> names(Names rule, const std::vector<std::string>& words);
 // Every word the rule takes as a name replaced by the names it stands for.
 void expand_words(std::vector<std::string>& words, Names rule, const Listing& list, std::string_view seps = separators);
 
+// Whether word i of the command line, as the program sees it after the
+// expansion, is a name that a wildcard matched: such a word is a name,
+// whatever it begins with. Always false where the words are not expanded.
+bool matched(int i);
+
 // The program's rule, given before plat::start(), which expands its words
 // where the system's shells do not (terminal.hpp). none until given.
 void expand_names(Names rule);
