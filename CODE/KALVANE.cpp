@@ -53,6 +53,7 @@ const char* const penfile = "pen.cfg";
 int readpendata() {
     plat::Reader f;
     if (!f.open(penfile, plat::Mode::binary)) {
+        con.mute(false);  // the pen dialogue follows, quiet or not
         con.str("\nConfiguration file PEN.CFG not found");
         return 1;
     }
@@ -209,6 +210,11 @@ using page::Svg;
 
 unsigned char currlt = 0, currsp = 0;
 
+// The names of the run's files as they were opened, for the lines on
+// standard error.
+std::string readname, pagename;
+void failure(std::string_view what) { plat::runs::failure(readname, what); }
+
 void bboxline() {
     out.str("%%BoundingBox: ");
     out.u(bbox.lox);
@@ -300,7 +306,7 @@ inline void setspeed(unsigned char sp) { currsp = sp; }
 
 // The trailer and the report; the run's exit status.
 template <class P>
-[[gnu::noinline]] int endplot(P w, std::string& psfile, int status) {
+[[gnu::noinline]] int endplot(P w, std::string& psfile, int status, std::string why = {}) {
     w.room(P::most);
     w.stroke();
     w.commit();
@@ -311,6 +317,7 @@ template <class P>
         P::end(out);
     }
     if (pagefile.finish()) {
+        plat::runs::wrote(pagename, readname);
         plat::upcase(psfile);
         con.str("\nPlot complete. File ");
         con.str(psfile);
@@ -318,8 +325,10 @@ template <class P>
     } else {
         plat::report({"\nBOOM! Error writing file ", "\n\n", true}, psfile, psfile, pagefile.error());
         status = failed;
+        why = {};  // the reason line said it
     }
     in.close();
+    if (!why.empty()) failure(why);
     return status;
 }
 
@@ -425,22 +434,26 @@ template <class P>
     // the trailer takes a copy of the writer.
     pg.w.commit();
     const P w = pg.w;
+    std::string why;
     switch (e) {
         case ends::plot:
             return endplot(w, postf, done);
         case ends::unexpected:
             con.str("\nUnexpected end of plot ! Aborting.\n\n");
+            why = "the plot file ends with an unexpected-end record";
             break;
         case ends::unknown:
             con.str("\nBOOM! Unknown code ");
             con.d(static_cast<std::int8_t>(*ip));
             con.str(" .. aborting plot");
+            why = "unknown code " + std::to_string(static_cast<std::int8_t>(*ip)) + " in the plot file";
             break;
         case ends::no:
         case ends::cut:
             con.str("\nBOOM! Plot file ends before its end record .. aborting plot");
+            why = "the plot file ends before its end record";
     }
-    return endplot(w, postf, failed);
+    return endplot(w, postf, failed, why);
 }
 
 // The page of the run's kind: its beginning, the pens, the records; the
@@ -476,41 +489,48 @@ void help(bool longoptions = false) {
     }
 }
 
-// The run of one name, from its names to the report: the exit status it
-// ends with. Nothing of an earlier run carries over.
-int convert(const std::string& name) {
+// The run of one input, from its names to the report: how it ended.
+// Nothing of an earlier run carries over.
+plat::runs::Outcome convert(const plat::runs::Input& input) {
+    using plat::runs::one;
     in.close();
     pagefile.abandon();
     currlt = currsp = 0;
-    plotf = name;
+    plotf = input.name;
     postf.clear();
     if (plotf.empty()) {
         con.str("\nPlot file name must be specified !\n\n");
-        return nothing;
+        return one(nothing);
     }
 
     bbox = csize == 1 ? rect{0, 0, 1512, 1152} : rect{0, 0, 612, 792};
 
     // The plot as typed, then in upper case, then without the extension
-    // typed out of habit; the page takes the form that was found.
-    const plat::Found found =
-        plat::find_input(plotf, ".plt", [](const std::string& name) { return in.open(name, plat::Mode::binary); });
-    postf = plat::page_name(found, kind != page::Kind::postscript ? page::extension(kind)
-                                   : epsout == 1                  ? ".eps"
-                                                                  : ".ps");
-    if (!runs.outdir.empty()) postf = plat::in_folder(runs.outdir, postf);
+    // typed out of habit; the page takes the form that was found. A plot
+    // found in a folder is read under its own name.
+    auto open = [](const std::string& name) { return in.open(name, plat::Mode::binary); };
+    const plat::Found found = input.exact ? plat::exact_input(plotf, open) : plat::find_input(plotf, ".plt", open);
+    readname = found.name;
+    if (found.opened && plat::runs::repeated(input.name, found.name)) return {0, 0, done};
+    postf = plat::runs::page_place(runs, input,
+                                   plat::page_name(found, kind != page::Kind::postscript ? page::extension(kind)
+                                                          : epsout == 1                  ? ".eps"
+                                                                                         : ".ps"));
+    pagename = postf;
+    if (found.opened && plat::runs::written_before(found.name, postf)) return one(failed);
     plotf = found.base + ".plt";
     if (!found.opened) {
         plat::report({"\n", " file not found.\n\n", true}, plotf, found.name, found.error);
-        return failed;
+        return one(failed);
     }
     if (!pagefile.create(postf, kind == page::Kind::postscript ? psmode : plat::Mode::binary)) {
         plat::report({"\nBOOM! Error creating file ", "\n\n", true}, postf, postf, errno);
-        return failed;
+        return one(failed);
     }
     if (in.get() != 1) {
         con.str("\nBOOM! Invalid file header. May not be binary ADI file\n\n");
-        return failed;
+        failure("not a binary ADI plot file");
+        return one(failed);
     }
     int adiver = in.get();
     if (adiver >= 0) {
@@ -522,11 +542,11 @@ int convert(const std::string& name) {
         case page::Kind::postscript:
             break;
         case page::Kind::svg:
-            return drawplot<Svg>(title);
+            return one(drawplot<Svg>(title));
         case page::Kind::pdf:
-            return drawplot<Pdf>(title);
+            return one(drawplot<Pdf>(title));
     }
-    return drawplot<PsPage>(title);
+    return one(drawplot<PsPage>(title));
 }
 
 }  // namespace
@@ -536,6 +556,8 @@ int main(int argc, char** argv) {
     plat::start(argc, argv, program);
     const plat::Asked asked = plat::asked(argc, argv, false);
     if (asked == plat::Asked::version) plat::show_version(program, ADICONV_VERSION);
+    const bool quiet = asked == plat::Asked::nothing && plat::runs::quiet_asked(argc, argv);
+    con.mute(quiet);
     con.str("\nKALVANE Version 1.1");
     con.str("\nQuarlo        Winter 1988\n");
     // Asking for help never starts the pen dialogue.
@@ -550,6 +572,7 @@ int main(int argc, char** argv) {
     }
     if (argc < 2) {
         help();
+        plat::long_options_hint();
         plat::quit(nothing);
     }
 
@@ -557,6 +580,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> names = plat::runs::scan(runs, argc, argv, [](char opt) {
         switch (opt) {
             case '?':
+                con.mute(false);
                 help();
                 plat::quit(done);
             case 'C':
@@ -568,11 +592,12 @@ int main(int argc, char** argv) {
                 con.str("\nEncapsulated PostScript output.");
                 break;
             case 'R':
+                con.mute(false);
                 plat::quit(reconfig(0));
             default:
                 con.str("\nUnknown option: ");
                 con.put(opt);
         }
     });
-    plat::quit(plat::runs::convert(runs, names, convert));
+    plat::quit(plat::runs::convert(runs, names, {{".plt"}, ".plt files"}, convert));
 }

@@ -62,6 +62,11 @@ using PsPage = page::Ps<pagemode>;
 using page::Pdf;
 using page::Svg;
 
+// Why a run failed, on standard error, under the name its slide was read
+// under.
+std::string readname;
+void failure(std::string_view what) { plat::runs::failure(readname, what); }
+
 // Left by readheader.
 std::uint16_t highx = 0, highy = 0;  // the largest coordinates of the slide's screen
 int oldformat = 0;                   // 1: the old header level, with the aspect ratio as a double
@@ -426,10 +431,12 @@ bool readheader() {
     std::memcpy(front + 19, hx, 2);
     if (std::memcmp(front, librarymark, sizeof front) == 0) {
         con.str("\n\nBOOM: This is a slide library, not a slide! Take its slides out with slbsplit first.\n");
+        failure("a slide library: --each converts every slide it holds");
         return false;
     }
     if (!whole || std::memcmp(slideid, slidemark, 13) != 0) {
         con.str("\n\nBOOM: Invalid file header! Aborting.\n");
+        failure("not a slide file");
         return false;
     }
 
@@ -634,15 +641,16 @@ void library_hint(const std::string& word) {
         plat::Reader probe;
         if (!probe.open(name, plat::Mode::binary)) continue;
         plat::err().str(std::string(plat::program()) + ": " + name +
-                        " is a slide library: take its slides out with slbsplit first\n");
+                        " is a slide library: --each converts every slide it holds, or slbsplit takes them out\n");
         plat::err().flush();
         return;
     }
 }
 
-// The run of one name, from its names to the final report: the exit status
-// it ends with. Nothing of an earlier run carries over.
-int convert(const std::string& base) {
+// The run of one input, from its names to the final report: how it ended.
+// Nothing of an earlier run carries over.
+plat::runs::Outcome convert(const plat::runs::Input& input) {
+    using plat::runs::one;
     in.close();
     pagefile.abandon();
     highx = highy = 0;
@@ -653,21 +661,27 @@ int convert(const std::string& base) {
     boxlox = boxloy = boxhix = boxhiy = 0;
     slidef.clear();
     postf.clear();
-    if (base.empty()) {
+    if (input.name.empty()) {
         con.str("\nSlide file name must be specified.\n\n");
-        return nothing;
+        return one(nothing);
     }
 
     // The slide is looked for under the name as typed first, then under
     // the upper-case name that old media carry, then without the extension
     // typed out of habit; the page takes the form that was found, and the
-    // messages show the upper-case names.
+    // messages show the upper-case names. A slide found in a folder is
+    // read under its own name.
+    auto open = [](const std::string& name) { return in.open(name, plat::Mode::binary); };
     const plat::Found found =
-        plat::find_input(base, ".sld", [](const std::string& name) { return in.open(name, plat::Mode::binary); });
-    std::string outname = plat::page_name(found, kind != page::Kind::postscript ? page::extension(kind)
-                                                 : epsout == 1                  ? ".eps"
-                                                                                : ".ps");
-    if (!runs.outdir.empty()) outname = plat::in_folder(runs.outdir, outname);
+        input.exact ? plat::exact_input(input.name, open) : plat::find_input(input.name, ".sld", open);
+    readname = found.name;
+    if (found.opened && plat::runs::repeated(input.name, found.name)) return {0, 0, done};
+    std::string outname =
+        plat::runs::page_place(runs, input,
+                               plat::page_name(found, kind != page::Kind::postscript ? page::extension(kind)
+                                                      : epsout == 1                  ? ".eps"
+                                                                                     : ".ps"));
+    if (found.opened && plat::runs::written_before(found.name, outname)) return one(failed);
     slidef = found.base + ".sld";
     postf = outname;
     plat::upcase(slidef);
@@ -686,17 +700,20 @@ int convert(const std::string& base) {
 
     if (!found.opened) {
         plat::report({"\nError opening slide file ", " .\n", true}, slidef, found.name, found.error);
-        library_hint(base);
-        return failed;
+        library_hint(input.name);
+        return one(failed);
     }
     if (!pagefile.create(outname, pagemode)) {
         plat::report({"\nError opening plot file ", " .\n", true}, postf, outname, errno);
-        return failed;
+        return one(failed);
     }
 
-    if (!readheader()) return failed;
+    if (!readheader()) return one(failed);
     const std::optional<scales> sc = fitpage(highx, highy, oldformat, aspect, oldaspect, landscape);
-    if (!sc) return failed;
+    if (!sc) {
+        failure("a zero screen size or aspect ratio");
+        return one(failed);
+    }
     const std::string title(plat::last_part(found.name));
     const bool ended = kind == page::Kind::svg   ? drawslide<Svg>(*sc, title)
                        : kind == page::Kind::pdf ? drawslide<Pdf>(*sc, title)
@@ -704,13 +721,15 @@ int convert(const std::string& base) {
     in.close();
     const bool written = pagefile.finish();
     if (written) {
+        plat::runs::wrote(outname, found.name);
         con.str("\n\nDone ! Output file ");
         con.str(postf);
         con.str(" created!\n");
+        if (!ended) failure("the slide file ends before its end record");
     } else {
         plat::report({"\nError writing plot file ", " .\n", true}, postf, outname, pagefile.error());
     }
-    return ended && written ? done : failed;
+    return one(ended && written ? done : failed);
 }
 
 }  // namespace
@@ -720,10 +739,12 @@ int main(int argc, char** argv) {
     plat::start(argc, argv, program);
     const plat::Asked asked = plat::asked(argc, argv, false);
     if (asked == plat::Asked::version) plat::show_version(program, ADICONV_VERSION);
+    if (asked == plat::Asked::nothing && plat::runs::quiet_asked(argc, argv)) con.mute(true);
     con.str("\nTindrel Ver 1.1a");
     con.str("\nQuarlo,      Winter 1988.\n");
     if (argc < 2 || asked == plat::Asked::help) {
         help(asked == plat::Asked::help);
+        if (asked != plat::Asked::help) plat::long_options_hint();
         plat::quit(asked == plat::Asked::help ? done : nothing);
     }
 
@@ -740,11 +761,12 @@ int main(int argc, char** argv) {
                 landscape = 1;
                 break;
             case '?':
+                con.mute(false);
                 help();
                 plat::quit(done);
             default:
                 break;
         }
     });
-    plat::quit(plat::runs::convert(runs, names, convert));
+    plat::quit(plat::runs::convert(runs, names, {{".sld", ".slb"}, ".sld or .slb files"}, convert));
 }

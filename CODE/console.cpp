@@ -7,6 +7,7 @@
 
 #include "bytes.hpp"
 #include "terminal.hpp"
+#include "wildcards.hpp"
 
 namespace plat {
 
@@ -45,10 +46,19 @@ Asked asked(int argc, const char* const* argv, bool first_only) {
     const int last = first_only ? std::min(argc, 2) : argc;
     for (int i = 1; i < last; ++i) {
         const std::string_view word = argv[i];
+        if (word == "--") break;
+        if (wildcards::matched(i)) continue;
         if (word == "--help") return Asked::help;
         if (word == "--version") return Asked::version;
     }
     return Asked::nothing;
+}
+
+void long_options_hint() {
+    out().flush();
+    err().str(program_name);
+    err().str(": --help lists the long options\n");
+    err().flush();
 }
 
 [[noreturn]] void show_version(std::string_view program, std::string_view version) {

@@ -38,6 +38,10 @@ std::string_view program();
 enum class Asked { nothing, help, version };
 Asked asked(int argc, const char* const* argv, bool first_only);
 
+// After the usage text that no words at all give: one line on standard
+// error that points to the long options.
+void long_options_hint();
+
 // The version line, "PROGRAM VERSION", and nothing else; ends the program
 // with status 0.
 [[noreturn]] void show_version(std::string_view program, std::string_view version);

@@ -1,9 +1,11 @@
 #include "names.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
 #include "bytes.hpp"
+#include "wildcards.hpp"
 
 namespace plat {
 
@@ -66,6 +68,17 @@ Found find_input(const std::string& word, std::string_view ext, const std::funct
     if (attempt(upper(bare), false)) return Found{base, upper(bare), true, true, 0};
     if (attempt(word, false)) return Found{base, word, false, true, 0};
     return missing();
+}
+
+Found exact_input(const std::string& name, const std::function<bool(const std::string&)>& open) {
+    const std::size_t dot = name.rfind('.');
+    const std::string base = dot == std::string::npos ? name : name.substr(0, dot);
+    if (!open(name)) return Found{base, name, false, false, errno};
+    // The page's extension takes the case of the file's own name.
+    const std::string_view last = std::string_view(name).substr(name.find_last_of(separators) + 1);
+    const bool upper = std::any_of(last.begin(), last.end(), [](char c) { return c >= 'A' && c <= 'Z'; }) &&
+                       std::none_of(last.begin(), last.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    return Found{base, name, upper, true, 0};
 }
 
 std::string page_name(const Found& found, std::string_view ext) {

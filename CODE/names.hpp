@@ -41,6 +41,11 @@ bool ends_in(const std::string& s, std::string_view ext);
 // word's own names: the base is the word.
 Found find_input(const std::string& word, std::string_view ext, const std::function<bool(const std::string&)>& open);
 
+// The input of a run found in a folder: opened under its own name only,
+// which ends in one of the input's extensions (in any case); the base is
+// the name without that extension.
+Found exact_input(const std::string& name, const std::function<bool(const std::string&)>& open);
+
 // Whether a file's name (its last part) is one that Windows keeps for a
 // device: CON, PRN, AUX, NUL, CONIN$, CONOUT$, CLOCK$, COM0 to COM9 and
 // LPT0 to LPT9, in any case, with or without an extension ("aux.sld").

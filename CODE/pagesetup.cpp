@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "format.hpp"
+#include "wildcards.hpp"
 
 namespace page {
 
@@ -10,6 +11,8 @@ Kind asked(int argc, const char* const* argv) {
     Kind kind = Kind::postscript;
     for (int i = 1; i < argc; ++i) {
         const std::string_view w = argv[i];
+        if (w == "--") break;
+        if (plat::wildcards::matched(i)) continue;
         if (w == "--svg") kind = Kind::svg;
         if (w == "--pdf") kind = Kind::pdf;
     }

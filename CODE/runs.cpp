@@ -1,6 +1,12 @@
 #include "runs.hpp"
 
-#include "console.hpp"
+#include <sys/stat.h>
+
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "tree.hpp"
 
 namespace plat::runs {
 
@@ -23,7 +29,75 @@ bool take(Settings& s, std::string_view word, int& i, int argc, char** argv) {
     return true;
 }
 
-int convert(const Settings& s, const std::vector<std::string>& names, int (*run)(const std::string& name)) {
+bool quiet_asked(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (word == "--") break;
+        if (word == "--quiet" && !wildcards::matched(i)) return true;
+        if (word == "--dir") ++i;
+    }
+    return false;
+}
+
+std::string page_place(const Settings& s, const Input& input, const std::string& page) {
+    if (s.outdir.empty()) return page;
+    return in_folder(tree::join(s.outdir, input.below), page);
+}
+
+Outcome one(int status) { return {1, status == status::done ? 0 : 1, status}; }
+
+namespace {
+
+// A file as the system tells it apart from every other.
+using Identity = std::pair<unsigned long long, unsigned long long>;
+std::optional<Identity> identity(const std::string& name) {
+    struct stat st {};
+    if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return Identity{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+}
+
+// What the command has read and written so far.
+std::map<Identity, std::string> inputs_read;    // each input, with the name it was read under
+std::map<Identity, std::string> pages_written;  // each page, with the name of its input
+
+void line(std::string_view name, std::string_view what) {
+    out().flush();
+    Writer& w = err();
+    w.str(program());
+    w.str(": ");
+    w.str(name);
+    w.str(": ");
+    w.str(what);
+    w.put('\n');
+    w.flush();
+}
+
+}  // namespace
+
+bool repeated(const std::string& typed, const std::string& opened) {
+    const std::optional<Identity> id = identity(opened);
+    if (!id) return false;
+    if (inputs_read.emplace(*id, opened).second) return false;
+    line(typed, "given twice; converted once");
+    return true;
+}
+
+bool written_before(const std::string& name, const std::string& page) {
+    const std::optional<Identity> id = identity(page);
+    if (!id) return false;
+    const auto at = pages_written.find(*id);
+    if (at == pages_written.end()) return false;
+    line(name, "its page " + page + " was written earlier in this command, from " + at->second + "; not replaced");
+    return true;
+}
+
+void wrote(const std::string& page, const std::string& name) {
+    if (const std::optional<Identity> id = identity(page)) pages_written[*id] = name;
+}
+
+void failure(std::string_view name, std::string_view what) { line(name, what); }
+
+int convert(const Settings& s, const std::vector<std::string>& names, const Inputs& inputs, Run run) {
     if (!s.each || names.empty()) {
         // The last name counts; the others are said to be left out.
         if (names.size() > 1 && !names.back().empty()) {
@@ -32,11 +106,37 @@ int convert(const Settings& s, const std::vector<std::string>& names, int (*run)
                       names.back() + ") is converted; --each converts every one\n");
             err().flush();
         }
-        return run(names.empty() ? "" : names.back());
+        return run({names.empty() ? "" : names.back(), false, ""}).status;
     }
-    int result = status::done;
-    for (const std::string& name : names)
-        if (run(name) != status::done) result = status::failed;
+    int runs = 0, failed = 0, result = status::done;
+    auto tally = [&](const Outcome& o) {
+        runs += o.runs;
+        failed += o.failed;
+        if (o.status != status::done) result = status::failed;
+    };
+    for (const std::string& name : names) {
+        if (!tree::is_folder(name)) {
+            tally(run({name, false, ""}));
+            continue;
+        }
+        // A folder stands for the files below it, in the order of their
+        // paths there.
+        const std::vector<std::string> found = tree::files(name, inputs.exts, [&](const std::string& rel) {
+            line(tree::join(name, rel), "a device's name on Windows; passed over");
+        });
+        if (found.empty()) {
+            line(name, "no " + std::string(inputs.called) + " in it");
+            tally(one(status::failed));
+            continue;
+        }
+        for (const std::string& rel : found)
+            tally(run({tree::join(name, rel), true, std::string(rel.substr(0, folder_length(rel, "/")))}));
+    }
+    if (failed > 0) {
+        out().flush();
+        err().str(std::string(program()) + ": " + std::to_string(failed) + " of " + std::to_string(runs) + " failed\n");
+        err().flush();
+    }
     return result;
 }
 

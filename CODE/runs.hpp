@@ -1,19 +1,23 @@
 // The runs of a converter's command line: the words of two dashes that set
 // how its names are converted, and the conversion of the names, the last
-// one or, with --each, every one, each as a run of its own.
+// one or, with --each, every one, each as a run of its own: a folder for
+// the files below it, a name given twice once, no page written twice, and
+// every failure with its line on standard error.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console.hpp"
 #include "pagesetup.hpp"
+#include "wildcards.hpp"
 
 namespace plat::runs {
 
 struct Settings {
     bool each = false;   // --each: every name converts
-    bool quiet = false;  // --quiet: no progress lines
+    bool quiet = false;  // --quiet: nothing on standard output
     std::string outdir;  // --dir: the folder the pages go to; empty: beside the input
 };
 
@@ -22,21 +26,31 @@ struct Settings {
 // ends the program with status nothing, after a line on standard error.
 bool take(Settings& s, std::string_view word, int& i, int argc, char** argv);
 
+// Whether the words ask for --quiet, before they are read in full: the
+// banner is then left out too. The word "--" ends the words looked at.
+bool quiet_asked(int argc, const char* const* argv);
+
 // Reads the words after the program's name, in order: the words that
 // choose the kind of page are passed over (page::asked() reads them), the
 // words of two dashes above are taken into s, and a word that begins with
 // "-" is an option, whose one letter after the "-" (in upper case) option
-// is given. The other words are the names, given back in order.
+// is given. The other words are the names, given back in order: so is
+// every word after "--", and every name a wildcard matched.
 template <class Option>
 std::vector<std::string> scan(Settings& s, int argc, char** argv, Option option) {
     std::vector<std::string> names;
+    bool options = true;
     for (int i = 1; i < argc; ++i) {
         const char* word = argv[i];
-        if (page::kind_word(word)) continue;
-        if (word[0] != '-') {
+        if (!options || word[0] != '-' || wildcards::matched(i)) {
             names.emplace_back(word);
             continue;
         }
+        if (std::string_view(word) == "--") {
+            options = false;
+            continue;
+        }
+        if (page::kind_word(word)) continue;
         if (take(s, word, i, argc, argv)) continue;
         char letter = word[1];
         if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
@@ -45,9 +59,63 @@ std::vector<std::string> scan(Settings& s, int argc, char** argv, Option option)
     return names;
 }
 
+// One input of a command: a name as typed, or a file found below a folder
+// that was named.
+struct Input {
+    std::string name;    // as typed, or the folder as typed joined to the path below it
+    bool exact = false;  // found in a folder: opened under its own name only
+    std::string below;   // the folder part of the path below the named folder ("disk1/"), or ""
+};
+
+// The name a page of that name takes for the input: beside the input, or
+// with --dir in the folder of --dir, below it as the input is below its
+// named folder.
+std::string page_place(const Settings& s, const Input& input, const std::string& page);
+
+// How the runs of one input ended: how many there were (a library's slides
+// are a run each; a name given twice is none), how many failed, and the
+// exit status they give.
+struct Outcome {
+    int runs = 1;
+    int failed = 0;
+    int status = status::done;
+};
+// The outcome of one run that ended with the status given.
+Outcome one(int status);
+
+// What the program's run of an input is: it is given the input and tells
+// how its runs ended.
+using Run = Outcome (*)(const Input& input);
+
+// What the extensions of the inputs are (lower case, with the dot) that a
+// folder stands for, and how the line of a folder without them names them
+// (".sld or .slb files").
+struct Inputs {
+    std::vector<std::string_view> exts;
+    std::string_view called;
+};
+
 // Converts the names given: without --each the last one, after a line on
 // standard error that says the others are left out; with it every one in
-// turn. The exit status: done when every run was.
-int convert(const Settings& s, const std::vector<std::string>& names, int (*run)(const std::string& name));
+// turn, a folder standing for the files below it, and a closing line on
+// standard error when any run failed. The exit status: done when every run
+// was.
+int convert(const Settings& s, const std::vector<std::string>& names, const Inputs& inputs, Run run);
+
+// Within one command, called by the run of an input once it knows what it
+// reads and writes, before it writes anything on standard output:
+
+// True when the file opened under name is one an earlier name of the
+// command was converted from: standard error then says it was given twice,
+// and the run converts nothing. Else the file is kept as converted.
+bool repeated(const std::string& typed, const std::string& opened);
+// True when the page is one that an earlier run of the command wrote:
+// standard error then says so, and the run writes nothing and fails.
+bool written_before(const std::string& name, const std::string& page);
+// The page was written, from the input of that name.
+void wrote(const std::string& page, const std::string& name);
+
+// The line of a run that failed, on standard error: "PROGRAM: NAME: WHAT".
+void failure(std::string_view name, std::string_view what);
 
 }  // namespace plat::runs

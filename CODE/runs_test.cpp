@@ -29,9 +29,11 @@ TEST(Runs, TheWordsThatSetHowNamesConvert) {
 }
 
 std::vector<std::string> ran;
-int run(const std::string& name) {
-    ran.push_back(name);
-    return name == "bad" ? plat::status::failed : name.empty() ? plat::status::nothing : plat::status::done;
+plat::runs::Outcome run(const plat::runs::Input& input) {
+    ran.push_back(input.name);
+    return plat::runs::one(input.name == "bad"  ? plat::status::failed
+                           : input.name.empty() ? plat::status::nothing
+                                                : plat::status::done);
 }
 
 TEST(Runs, TheLastNameOrEveryOne) {
@@ -52,7 +54,7 @@ TEST(Runs, TheLastNameOrEveryOne) {
         ran.clear();
         Settings s;
         s.each = c.each;
-        EXPECT_EQ(plat::runs::convert(s, c.names, run), c.status);
+        EXPECT_EQ(plat::runs::convert(s, c.names, {{".sld"}, ".sld files"}, run), c.status);
         EXPECT_EQ(ran, c.ran);
     }
 }

@@ -87,7 +87,7 @@ void Writer::transcribe(std::string_view stored) {
 }
 
 void Writer::write_out(const char* p, std::size_t n) {
-    if (!bad_ && n > 0 && !file::write_all(h_, p, n)) fail(errno);
+    if (!bad_ && !muted_ && n > 0 && !file::write_all(h_, p, n)) fail(errno);
 }
 
 void Writer::spill() {

@@ -110,6 +110,12 @@ class Writer {
 
     // Writes out what is buffered and waits until it is written.
     void flush();
+    // From now on, what is written goes nowhere (on) or is written again
+    // (off); what was written before is flushed first.
+    void mute(bool on) {
+        flush();
+        muted_ = on;
+    }
     // Flushes, but no more often than a few times a second: for a progress
     // line that must reach a watching terminal without slowing the work.
     void pace() {
@@ -143,6 +149,7 @@ class Writer {
     bool owned_ = false;
     Mode mode_ = Mode::binary;
     bool bad_ = false;
+    bool muted_ = false;
     int error_ = 0;
     long long last_ms_ = 0;
     unsigned paced_ = 0;
