@@ -523,6 +523,7 @@ plat::runs::Outcome convert(const plat::runs::Input& input) {
         plat::report({"\n", " file not found.\n\n", true}, plotf, found.name, found.error);
         return one(failed);
     }
+    plat::runs::make_place(runs, input);
     if (!pagefile.create(postf, kind == page::Kind::postscript ? psmode : plat::Mode::binary)) {
         plat::report({"\nBOOM! Error creating file ", "\n\n", true}, postf, postf, errno);
         return one(failed);

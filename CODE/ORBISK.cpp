@@ -703,6 +703,7 @@ plat::runs::Outcome convert(const plat::runs::Input& input) {
         library_hint(input.name);
         return one(failed);
     }
+    plat::runs::make_place(runs, input);
     if (!pagefile.create(outname, pagemode)) {
         plat::report({"\nError opening plot file ", " .\n", true}, postf, outname, errno);
         return one(failed);

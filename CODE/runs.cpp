@@ -44,6 +44,11 @@ std::string page_place(const Settings& s, const Input& input, const std::string&
     return in_folder(tree::join(s.outdir, input.below), page);
 }
 
+void make_place(const Settings& s, const Input& input) {
+    if (!s.outdir.empty() && !input.below.empty() && tree::is_folder(s.outdir))
+        tree::make_folders(tree::join(s.outdir, input.below));
+}
+
 Outcome one(int status) { return {1, status == status::done ? 0 : 1, status}; }
 
 namespace {

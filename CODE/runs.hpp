@@ -72,6 +72,11 @@ struct Input {
 // named folder.
 std::string page_place(const Settings& s, const Input& input, const std::string& page);
 
+// Makes the folders below --dir that the page of the input goes into, where
+// --dir is there and they are not; a folder that cannot be made is left to
+// the page's creation to report.
+void make_place(const Settings& s, const Input& input);
+
 // How the runs of one input ended: how many there were (a library's slides
 // are a run each; a name given twice is none), how many failed, and the
 // exit status they give.
