@@ -11,6 +11,13 @@
 namespace plat::file {
 
 Handle open_read(const std::string& name) {
+    // No file's name holds a wildcard here: a name that does (a word whose
+    // wildcard matched nothing) is not there, as it would not be on POSIX,
+    // rather than invalid, as the C library has it.
+    if (name.find_first_of("*?") != std::string::npos) {
+        errno = ENOENT;
+        return none;
+    }
     const int fd = _wopen(widename(name).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
     if (fd < 0) return none;
     struct _stat64 st {};
