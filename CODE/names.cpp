@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "bytes.hpp"
+#include "file.hpp"
+#include "wildcards.hpp"
 
 namespace plat {
 
@@ -12,6 +14,16 @@ namespace {
 std::string upper(std::string s) {
     upcase(s);
     return s;
+}
+
+// Whether a name's letters (a to z) are all upper case, and it has one.
+bool all_upper(std::string_view name) {
+    bool letter = false;
+    for (const char c : name) {
+        if (c >= 'a' && c <= 'z') return false;
+        letter = letter || (c >= 'A' && c <= 'Z');
+    }
+    return letter;
 }
 
 }  // namespace
@@ -52,26 +64,33 @@ Found find_input(const std::string& word, std::string_view ext, const std::funct
         return false;
     };
     auto missing = [&] {
-        return there_why != 0 ? Found{word, there, false, false, there_why} : Found{word, own, false, false, own_why};
+        return there_why != 0 ? Found{word, there, false, there_why} : Found{word, own, false, own_why};
+    };
+
+    // Opened: the name as its folder stores it.
+    auto opened = [](const std::string& base, const std::string& name) {
+        return Found{base, file::stored_name(name), true, 0};
     };
 
     const std::string typed = word + std::string(ext);
-    if (attempt(typed, true)) return Found{word, typed, false, true, 0};
-    if (attempt(upper(typed), true)) return Found{word, upper(typed), true, true, 0};
+    if (attempt(typed, true)) return opened(word, typed);
+    if (attempt(upper(typed), true)) return opened(word, upper(typed));
     if (!ends_in(word, ext)) return missing();
 
     const std::string base = word.substr(0, word.size() - ext.size());
     const std::string bare = base + std::string(ext);
-    if (attempt(bare, false)) return Found{base, bare, false, true, 0};
-    if (attempt(upper(bare), false)) return Found{base, upper(bare), true, true, 0};
-    if (attempt(word, false)) return Found{base, word, false, true, 0};
+    if (attempt(bare, false)) return opened(base, bare);
+    if (attempt(upper(bare), false)) return opened(base, upper(bare));
+    if (attempt(word, false)) return opened(base, word);
     return missing();
 }
 
 std::string page_name(const Found& found, std::string_view ext) {
-    std::string name = found.base + std::string(ext);
-    if (found.upper) upcase(name);
-    return name;
+    if (!found.opened) return found.base + std::string(ext);
+    std::string page = found.name.substr(0, found.base.size());
+    std::string tail(ext);
+    if (all_upper(last_part(found.name))) upcase(tail);
+    return page + tail;
 }
 
 }  // namespace plat
