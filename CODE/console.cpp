@@ -30,6 +30,8 @@ std::string_view program_name;
 std::string_view program() { return program_name; }
 
 void start(int& argc, char**& argv, std::string_view program) {
+    // The name first: the words' expansion (terminal::arguments) names the
+    // program in its lines.
     program_name = program;
     terminal::start();
     terminal::arguments(argc, argv);

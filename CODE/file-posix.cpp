@@ -20,6 +20,8 @@ Handle open_read(const std::string& name) {
     return fd;
 }
 
+std::string stored_name(const std::string& name) { return name; }
+
 Handle create(const std::string& name) {
     int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     return fd < 0 ? none : fd;

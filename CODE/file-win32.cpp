@@ -4,13 +4,22 @@
 
 #include <cerrno>
 #include <climits>
+#include <cwchar>
 
 #include "file.hpp"
 #include "widename-win32.hpp"
+#include "wildcards.hpp"
 
 namespace plat::file {
 
 Handle open_read(const std::string& name) {
+    // No file's name holds a wildcard here: a name that does (a word whose
+    // wildcard matched nothing) is not there, as it would not be on POSIX,
+    // rather than invalid, as the C library has it.
+    if (name.find_first_of("*?") != std::string::npos) {
+        errno = ENOENT;
+        return none;
+    }
     const int fd = _wopen(widename(name).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
     if (fd < 0) return none;
     struct _stat64 st {};
@@ -20,6 +29,24 @@ Handle open_read(const std::string& name) {
         return none;
     }
     return fd;
+}
+
+std::string stored_name(const std::string& name) {
+    WIN32_FIND_DATAW data;
+    HANDLE h = FindFirstFileW(widename(name).c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE) return name;
+    FindClose(h);
+    // The same name in other letters only, of the same length: not a short
+    // name's long one, nor one the system found without a dot or a space
+    // at its end.
+    const std::string_view last = last_part(name);
+    const std::wstring typed = widename(std::string(last));
+    const std::string stored = utf8name(data.cFileName);
+    const int length = static_cast<int>(typed.size());
+    if (stored.size() != last.size() || static_cast<int>(wcslen(data.cFileName)) != length ||
+        CompareStringOrdinal(typed.c_str(), length, data.cFileName, length, TRUE) != CSTR_EQUAL)
+        return name;
+    return name.substr(0, name.size() - last.size()) + stored;
 }
 
 Handle create(const std::string& name) {

@@ -14,6 +14,10 @@ constexpr Handle standard_input = 0, standard_output = 1, standard_error = 2;
 
 // Opens a file for reading; none when it cannot be opened or is a folder.
 Handle open_read(const std::string& name);
+// The name of a file that opened under name, its last part as its folder
+// stores it: where names are found whatever their case (Windows), with the
+// letters in the case they have there; elsewhere name itself.
+std::string stored_name(const std::string& name);
 // Creates a file for writing, or empties it; none when it cannot.
 Handle create(const std::string& name);
 // Reads up to n bytes: the number read, 0 at the end, -1 on an error.

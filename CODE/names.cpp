@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bytes.hpp"
+#include "file.hpp"
 #include "wildcards.hpp"
 
 namespace plat {
@@ -14,6 +15,16 @@ namespace {
 std::string upper(std::string s) {
     upcase(s);
     return s;
+}
+
+// Whether a name's letters (a to z) are all upper case, and it has one.
+bool all_upper(std::string_view name) {
+    bool letter = false;
+    for (const char c : name) {
+        if (c >= 'a' && c <= 'z') return false;
+        letter = letter || (c >= 'A' && c <= 'Z');
+    }
+    return letter;
 }
 
 }  // namespace
@@ -54,37 +65,40 @@ Found find_input(const std::string& word, std::string_view ext, const std::funct
         return false;
     };
     auto missing = [&] {
-        return there_why != 0 ? Found{word, there, false, false, there_why} : Found{word, own, false, false, own_why};
+        return there_why != 0 ? Found{word, there, false, there_why} : Found{word, own, false, own_why};
+    };
+
+    // Opened: the name as its folder stores it.
+    auto opened = [](const std::string& base, const std::string& name) {
+        return Found{base, file::stored_name(name), true, 0};
     };
 
     const std::string typed = word + std::string(ext);
-    if (attempt(typed, true)) return Found{word, typed, false, true, 0};
-    if (attempt(upper(typed), true)) return Found{word, upper(typed), true, true, 0};
+    if (attempt(typed, true)) return opened(word, typed);
+    if (attempt(upper(typed), true)) return opened(word, upper(typed));
     if (!ends_in(word, ext)) return missing();
 
     const std::string base = word.substr(0, word.size() - ext.size());
     const std::string bare = base + std::string(ext);
-    if (attempt(bare, false)) return Found{base, bare, false, true, 0};
-    if (attempt(upper(bare), false)) return Found{base, upper(bare), true, true, 0};
-    if (attempt(word, false)) return Found{base, word, false, true, 0};
+    if (attempt(bare, false)) return opened(base, bare);
+    if (attempt(upper(bare), false)) return opened(base, upper(bare));
+    if (attempt(word, false)) return opened(base, word);
     return missing();
 }
 
 Found exact_input(const std::string& name, const std::function<bool(const std::string&)>& open) {
     const std::size_t dot = name.rfind('.');
     const std::string base = dot == std::string::npos ? name : name.substr(0, dot);
-    if (!open(name)) return Found{base, name, false, false, errno};
-    // The page's extension takes the case of the file's own name.
-    const std::string_view last = std::string_view(name).substr(name.find_last_of(separators) + 1);
-    const bool upper = std::any_of(last.begin(), last.end(), [](char c) { return c >= 'A' && c <= 'Z'; }) &&
-                       std::none_of(last.begin(), last.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-    return Found{base, name, upper, true, 0};
+    if (!open(name)) return Found{base, name, false, errno};
+    return Found{base, name, true, 0};
 }
 
 std::string page_name(const Found& found, std::string_view ext) {
-    std::string name = found.base + std::string(ext);
-    if (found.upper) upcase(name);
-    return name;
+    if (!found.opened) return found.base + std::string(ext);
+    std::string page = found.name.substr(0, found.base.size());
+    std::string tail(ext);
+    if (all_upper(last_part(found.name))) upcase(tail);
+    return page + tail;
 }
 
 }  // namespace plat

@@ -15,12 +15,12 @@ struct Found {
     // The base name that the run's names are made of: the word as typed,
     // or without its typed extension when the input was found that way.
     std::string base;
-    // The name the input was opened under. When it was not found: the
-    // first name tried that is there but did not open (a folder, links in
-    // a loop), else the last name tried of the word's own.
+    // The name the input was opened under, its last part as its folder
+    // stores it (file::stored_name): base and the extension, in the case of
+    // the letters it was found in. When it was not found: the first name
+    // tried that is there but did not open (a folder, links in a loop),
+    // else the last name tried of the word's own.
     std::string name;
-    // Opened under its upper-case name: the page takes that form too.
-    bool upper = false;
     bool opened = false;
     // When it was not found: why that name could not be opened (an errno
     // value).
@@ -51,8 +51,10 @@ Found exact_input(const std::string& name, const std::function<bool(const std::s
 // LPT0 to LPT9, in any case, with or without an extension ("aux.sld").
 bool device_name(std::string_view name);
 
-// The page's name, base + ext: in upper case when the input was found
-// under its upper-case name.
+// The page's name, base + ext: the base in the case of the name the input
+// was opened under (found in upper case, its page is too), and ext in upper
+// case when that name's last part is, in all its letters, whatever its
+// folder part. Not opened: base + ext as given.
 std::string page_name(const Found& found, std::string_view ext);
 
 }  // namespace plat

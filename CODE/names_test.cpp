@@ -18,14 +18,16 @@ struct Case {
     std::map<std::string, int> disk;
     std::vector<std::string> tried;
     std::string base, name;  // as found, or as the reason names it
-    bool upper, opened;
+    bool opened;
     int error;
-    std::string page;  // with the output extension ".ps"
+    // With the output extension ".ps": in upper case when the last part of
+    // the name opened is, whatever the folder part.
+    std::string page;
 };
 
 TEST(Names, TypedThenUpperCaseThenWithoutTheTypedExtension) {
     const Case cases[] = {
-        {"as typed", "plan", ".plt", {{"plan.plt", 0}}, {"plan.plt"}, "plan", "plan.plt", false, true, 0, "plan.ps"},
+        {"as typed", "plan", ".plt", {{"plan.plt", 0}}, {"plan.plt"}, "plan", "plan.plt", true, 0, "plan.ps"},
         {"in upper case",
          "plan",
          ".plt",
@@ -33,7 +35,6 @@ TEST(Names, TypedThenUpperCaseThenWithoutTheTypedExtension) {
          {"plan.plt", "PLAN.PLT"},
          "plan",
          "PLAN.PLT",
-         true,
          true,
          0,
          "PLAN.PS"},
@@ -45,7 +46,6 @@ TEST(Names, TypedThenUpperCaseThenWithoutTheTypedExtension) {
          "plan",
          "plan.plt",
          false,
-         false,
          EISDIR,
          "plan.ps"},
         {"nowhere at all: the name and the reason of the last of the word's own",
@@ -55,7 +55,6 @@ TEST(Names, TypedThenUpperCaseThenWithoutTheTypedExtension) {
          {"plan.plt", "PLAN.PLT"},
          "plan",
          "PLAN.PLT",
-         false,
          false,
          ENOENT,
          "plan.ps"},
@@ -67,7 +66,6 @@ TEST(Names, TypedThenUpperCaseThenWithoutTheTypedExtension) {
          "plan.plt",
          "plan.plt",
          false,
-         false,
          ELOOP,
          "plan.plt.ps"},
         {"nowhere: the upper-case name cannot be opened",
@@ -78,7 +76,6 @@ TEST(Names, TypedThenUpperCaseThenWithoutTheTypedExtension) {
          "Plan",
          "PLAN.PLT",
          false,
-         false,
          EISDIR,
          "Plan.ps"},
         {"a typed extension is dropped when the doubled name is missing",
@@ -88,7 +85,6 @@ TEST(Names, TypedThenUpperCaseThenWithoutTheTypedExtension) {
          {"plan.plt.plt", "PLAN.PLT.PLT", "plan.plt"},
          "plan",
          "plan.plt",
-         false,
          true,
          0,
          "plan.ps"},
@@ -99,7 +95,6 @@ TEST(Names, TypedThenUpperCaseThenWithoutTheTypedExtension) {
          {"plan.plt.plt"},
          "plan.plt",
          "plan.plt.plt",
-         false,
          true,
          0,
          "plan.plt.ps"},
@@ -111,7 +106,6 @@ TEST(Names, TypedThenUpperCaseThenWithoutTheTypedExtension) {
          "PLAN",
          "PLAN.PLT",
          true,
-         true,
          0,
          "PLAN.PS"},
         {"the word itself comes last",
@@ -121,7 +115,6 @@ TEST(Names, TypedThenUpperCaseThenWithoutTheTypedExtension) {
          {"plan.PLT.plt", "PLAN.PLT.PLT", "plan.plt", "PLAN.PLT", "plan.PLT"},
          "plan",
          "plan.PLT",
-         false,
          true,
          0,
          "plan.ps"},
@@ -132,10 +125,49 @@ TEST(Names, TypedThenUpperCaseThenWithoutTheTypedExtension) {
          {"dir/Plan.Sld.sld", "DIR/PLAN.SLD.SLD", "dir/Plan.sld"},
          "dir/Plan",
          "dir/Plan.sld",
-         false,
          true,
          0,
          "dir/Plan.ps"},
+        {"an upper-case folder found with the upper-case name",
+         "dir/plan",
+         ".sld",
+         {{"DIR/PLAN.SLD", 0}},
+         {"dir/plan.sld", "DIR/PLAN.SLD"},
+         "dir/plan",
+         "DIR/PLAN.SLD",
+         true,
+         0,
+         "DIR/PLAN.PS"},
+        {"an upper-case name in a folder that is not: found as typed, and its page upper case as in its own folder",
+         "archive/DOOR.SLD",
+         ".sld",
+         {{"archive/DOOR.SLD", 0}},
+         {"archive/DOOR.SLD.sld", "ARCHIVE/DOOR.SLD.SLD", "archive/DOOR.sld", "ARCHIVE/DOOR.SLD", "archive/DOOR.SLD"},
+         "archive/DOOR",
+         "archive/DOOR.SLD",
+         true,
+         0,
+         "archive/DOOR.PS"},
+        {"an upper-case folder makes no upper-case page",
+         "DISK1/Plan.SLD",
+         ".sld",
+         {{"DISK1/Plan.SLD", 0}},
+         {"DISK1/Plan.SLD.sld", "DISK1/PLAN.SLD.SLD", "DISK1/Plan.sld", "DISK1/PLAN.SLD", "DISK1/Plan.SLD"},
+         "DISK1/Plan",
+         "DISK1/Plan.SLD",
+         true,
+         0,
+         "DISK1/Plan.ps"},
+        {"no letter in the base: the extension's count",
+         "12",
+         ".sld",
+         {{"12.SLD", 0}},
+         {"12.sld", "12.SLD"},
+         "12",
+         "12.SLD",
+         true,
+         0,
+         "12.PS"},
         {"nowhere: the run is that of the word's own names, and the reason that of the first name there",
          "plan.plt",
          ".plt",
@@ -143,7 +175,6 @@ TEST(Names, TypedThenUpperCaseThenWithoutTheTypedExtension) {
          {"plan.plt.plt", "PLAN.PLT.PLT", "plan.plt", "PLAN.PLT"},
          "plan.plt",
          "PLAN.PLT.PLT",
-         false,
          false,
          EACCES,
          "plan.plt.ps"},
@@ -155,7 +186,6 @@ TEST(Names, TypedThenUpperCaseThenWithoutTheTypedExtension) {
          "plan.plt.plt",
          "PLAN.PLT.PLT.PLT",
          false,
-         false,
          ENOENT,
          "plan.plt.plt.ps"},
         {"another extension is kept",
@@ -165,7 +195,6 @@ TEST(Names, TypedThenUpperCaseThenWithoutTheTypedExtension) {
          {"plan.ps.plt", "PLAN.PS.PLT"},
          "plan.ps",
          "PLAN.PS.PLT",
-         false,
          false,
          ENOENT,
          "plan.ps.ps"},
@@ -182,7 +211,6 @@ TEST(Names, TypedThenUpperCaseThenWithoutTheTypedExtension) {
         EXPECT_EQ(tried, c.tried);
         EXPECT_EQ(f.base, c.base);
         EXPECT_EQ(f.name, c.name);
-        EXPECT_EQ(f.upper, c.upper);
         EXPECT_EQ(f.opened, c.opened);
         EXPECT_EQ(f.error, c.error);
         EXPECT_EQ(plat::page_name(f, ".ps"), c.page);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console.hpp"
 #include "pending.hpp"
 #include "terminal.hpp"
 #include "widename-win32.hpp"
@@ -38,7 +39,8 @@ void start() {
 
 // The words as the system keeps them, in UTF-16, turned into UTF-8: a name
 // with letters beyond the console's code page then still opens. The shells
-// expand no wildcard: the names the program's rule picks are expanded here.
+// expand no wildcard: the names the program's rule picks are expanded here,
+// and a match that names a device is passed over, with a line that says so.
 void arguments(int& argc, char**& argv) {
     int n = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &n);
@@ -48,7 +50,15 @@ void arguments(int& argc, char**& argv) {
     words.clear();
     for (int i = 0; i < n; ++i) words.push_back(utf8name(wide[i]));
     LocalFree(wide);
-    wildcards::expand_words(words, wildcards::expanded_names(), wildcards::listing);
+    const wildcards::Expanded x = wildcards::expand_words(words, wildcards::expanded_names(), wildcards::listing);
+    wildcards::keep_matched(x.matched);
+    for (const std::string& name : x.passed_over) {
+        err().str(program());
+        err().str(": ");
+        err().str(name);
+        err().str(": a device's name on Windows; passed over\n");
+    }
+    err().flush();
     pointers.clear();
     for (std::string& w : words) pointers.push_back(w.data());
     pointers.push_back(nullptr);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bytes.hpp"
+#include "names.hpp"
 
 namespace plat {
 
@@ -78,31 +79,51 @@ bool matches(std::string_view pattern, std::string_view name) {
            name.find('.') == std::string_view::npos && match_from(pattern.substr(0, pattern.size() - 2), name);
 }
 
-std::vector<std::string> expand(const std::string& word, const Listing& list, std::string_view seps) {
-    if (!wild(word, seps)) return {word};
+namespace {
+
+// The names of the files a wild word matches, into found; false when it
+// matches none, as it then stands for itself.
+bool expand_into(std::vector<std::string>& found, const std::string& word, const Listing& list, std::string_view seps,
+                 std::vector<std::string>* passed_over) {
     const std::size_t cut = folder_length(word, seps);
     const std::string folder = word.substr(0, cut);
     const std::string pattern = word.substr(cut);
-    std::vector<std::string> found;
+    std::vector<std::string> names;
     for (const Entry& e : list(folder))
-        if (!e.folder && e.name != "." && e.name != ".." && matches(pattern, e.name)) found.push_back(e.name);
-    if (found.empty()) return {word};
-    std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
+        if (!e.folder && e.name != "." && e.name != ".." && matches(pattern, e.name)) names.push_back(e.name);
+    if (names.empty()) return false;
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         const std::string fa = folded(a), fb = folded(b);
         return fa != fb ? fa < fb : a < b;
     });
-    for (std::string& n : found) n = folder + n;
+    for (const std::string& n : names) {
+        if (!device_name(n))
+            found.push_back(folder + n);
+        else if (passed_over != nullptr)
+            passed_over->push_back(folder + n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> expand(const std::string& word, const Listing& list, std::string_view seps,
+                                std::vector<std::string>* passed_over) {
+    std::vector<std::string> found;
+    if (!wild(word, seps) || !expand_into(found, word, list, seps, passed_over)) return {word};
     return found;
 }
 
 std::vector<bool> names(Names rule, const std::vector<std::string>& words) {
     std::vector<bool> is(words.size(), false);
-    bool options = true;  // slbsplit: until "--"
+    bool options = true;  // until "--"
     for (std::size_t i = 1; i < words.size(); ++i) {
         const std::string& w = words[i];
         if (rule == Names::converter) {
-            if (w.empty() || w[0] != '-')
+            if (!options || w.empty() || w[0] != '-')
                 is[i] = true;
+            else if (w == "--")
+                options = false;
             else if (w == "--dir")
                 ++i;
         } else if (rule == Names::library) {
@@ -123,27 +144,32 @@ std::vector<bool> names(Names rule, const std::vector<std::string>& words) {
     return is;
 }
 
-void expand_words(std::vector<std::string>& words, Names rule, const Listing& list, std::string_view seps) {
+Expanded expand_words(std::vector<std::string>& words, Names rule, const Listing& list, std::string_view seps) {
     const std::vector<bool> is = names(rule, words);
     std::vector<std::string> result;
+    Expanded x;
     for (std::size_t i = 0; i < words.size(); ++i) {
-        if (!is[i]) {
-            result.push_back(words[i]);
+        if (is[i] && wild(words[i], seps) && expand_into(result, words[i], list, seps, &x.passed_over)) {
+            x.matched.resize(result.size(), true);
             continue;
         }
-        for (std::string& n : expand(words[i], list, seps)) result.push_back(std::move(n));
+        result.push_back(words[i]);
+        x.matched.push_back(false);
     }
     words = std::move(result);
+    return x;
 }
 
 namespace {
 Names rule_given = Names::none;
+std::vector<bool> matched_words;
 }  // namespace
 
 void expand_names(Names rule) { rule_given = rule; }
-// Filled by the expansion where the words are expanded.
-bool matched(int /*i*/) { return false; }
 Names expanded_names() { return rule_given; }
+
+void keep_matched(std::vector<bool> flags) { matched_words = std::move(flags); }
+bool matched(int i) { return i >= 0 && static_cast<std::size_t>(i) < matched_words.size() && matched_words[i]; }
 
 }  // namespace wildcards
 

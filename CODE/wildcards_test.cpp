@@ -102,24 +102,66 @@ TEST(Wildcards, OnlyTheWordsThatAreNames) {
     struct Case {
         Names rule;
         std::vector<std::string> words, expanded;
+        std::vector<bool> matched;
     };
     const Case cases[] = {
         {Names::converter,
          {"p*", "-E", "*.sld", "--dir", "*", "--dir=*", "-*", "x.*"},
-         {"p*", "-E", "a.sld", "b.sld", "--dir", "*", "--dir=*", "-*", "x.*"}},
-        {Names::converter, {"p", "*"}, {"p", "-x", "a.sld", "b.sld"}},
-        {Names::library, {"p", "-f", "*.sld", "*.sld"}, {"p", "-f", "a.sld", "b.sld", "*.sld"}},
-        {Names::library, {"p", "-d", "*", "*.sld", "*"}, {"p", "-d", "*", "a.sld", "b.sld", "*"}},
-        {Names::library, {"p", "-ld", "*", "*.sld"}, {"p", "-ld", "*", "a.sld", "b.sld"}},
-        {Names::library, {"p", "-d*", "*.sld"}, {"p", "-d*", "a.sld", "b.sld"}},
-        {Names::library, {"p", "--", "-*"}, {"p", "--", "-x"}},
-        {Names::none, {"p", "*.sld", "*.sld"}, {"p", "*.sld", "*.sld"}},
+         {"p*", "-E", "a.sld", "b.sld", "--dir", "*", "--dir=*", "-*", "x.*"},
+         {false, false, true, true, false, false, false, false, false}},
+        {Names::converter, {"p", "*"}, {"p", "-x", "a.sld", "b.sld"}, {false, true, true, true}},
+        {Names::converter,
+         {"p", "-E", "--", "-*", "--dir", "*.sld", "--"},
+         {"p", "-E", "--", "-x", "--dir", "a.sld", "b.sld", "--"},
+         {false, false, false, true, false, true, true, false}},
+        {Names::converter, {"p", "--dir", "--", "-*"}, {"p", "--dir", "--", "-*"}, {false, false, false, false}},
+        {Names::library,
+         {"p", "-f", "*.sld", "*.sld"},
+         {"p", "-f", "a.sld", "b.sld", "*.sld"},
+         {false, false, true, true, false}},
+        {Names::library,
+         {"p", "-d", "*", "*.sld", "*"},
+         {"p", "-d", "*", "a.sld", "b.sld", "*"},
+         {false, false, false, true, true, false}},
+        {Names::library,
+         {"p", "-ld", "*", "*.sld"},
+         {"p", "-ld", "*", "a.sld", "b.sld"},
+         {false, false, false, true, true}},
+        {Names::library, {"p", "-d*", "*.sld"}, {"p", "-d*", "a.sld", "b.sld"}, {false, false, true, true}},
+        {Names::library, {"p", "--", "-*"}, {"p", "--", "-x"}, {false, false, true}},
+        {Names::none, {"p", "*.sld", "*.sld"}, {"p", "*.sld", "*.sld"}, {false, false, false}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.words[1]);
         std::vector<std::string> words = c.words;
-        plat::wildcards::expand_words(words, c.rule, list, windows);
+        const plat::wildcards::Expanded x = plat::wildcards::expand_words(words, c.rule, list, windows);
         EXPECT_EQ(words, c.expanded);
+        EXPECT_EQ(x.matched, c.matched);
+        EXPECT_TRUE(x.passed_over.empty());
     }
+    // "--" ends the options: it is no name, and every word after it is one.
+    EXPECT_EQ(plat::wildcards::names(Names::converter, {"p", "-E", "--", "-x", "--dir", "--"}),
+              (std::vector<bool>{false, false, false, true, true, true}));
+}
+
+TEST(Wildcards, DevicesNamesArePassedOverAndMatchesAreNames) {
+    const plat::wildcards::Listing list = [](const std::string&) {
+        return std::vector<Entry>{{"aux.sld"}, {"-R.sld"},  {"Com1.SLD"}, {"door.sld"},
+                                  {"CON"},     {"con.txt"}, {"lpt10.sld"}};
+    };
+    std::vector<std::string> words{"p", "*.sld", "sub\\a*", "c*", "-E"};
+    const plat::wildcards::Expanded x = plat::wildcards::expand_words(words, Names::converter, list, windows);
+    // A word whose matches are all devices stands for no name.
+    EXPECT_EQ(words, (std::vector<std::string>{"p", "-R.sld", "door.sld", "lpt10.sld", "-E"}));
+    EXPECT_EQ(x.passed_over,
+              (std::vector<std::string>{"aux.sld", "Com1.SLD", "sub\\aux.sld", "Com1.SLD", "CON", "con.txt"}));
+    // What the program's words are asked: -R.sld is a name, -E an option.
+    plat::wildcards::keep_matched(x.matched);
+    const std::vector<bool> asked{plat::wildcards::matched(-1), plat::wildcards::matched(0),
+                                  plat::wildcards::matched(1),  plat::wildcards::matched(3),
+                                  plat::wildcards::matched(4),  plat::wildcards::matched(5)};
+    EXPECT_EQ(asked, (std::vector<bool>{false, false, true, true, false, false}));
+    plat::wildcards::keep_matched({});
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ const std::vector<std::string> order = {"disk1/PLAN.SLD", "disk1/door.sld",     
 // it (beside its input), and its name.
 std::string page_of(const std::string& rel, const std::string& ext) {
     const std::string base = rel.substr(0, rel.rfind('.'));
-    const bool upper = rel.substr(rel.rfind('/') + 1) == "PLAN.SLD" || rel.ends_with("Zeta.SLD");
+    const bool upper = rel.ends_with("/PLAN.SLD");  // the only names in upper case
     std::string e = ext;
     if (upper)
         for (char& c : e) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
