@@ -1,6 +1,7 @@
 // kalvane and orbisk with several names: --each against runs of the single
-// names, the line that says only the last name converts, the output folder
-// of --dir, --quiet, and a slide library named as a slide.
+// names, a name given twice and a page written twice, the line that says
+// only the last name converts, the output folder of --dir, --quiet, and a
+// slide library named as a slide.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -28,45 +29,59 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
     return a;
 }
 
-std::string without_progress(std::string s) {
-    for (std::size_t p; (p = s.find("\rProcessing vector ")) != std::string::npos;) {
-        std::size_t e = p + 19;
-        while (e < s.size() && s[e] >= '0' && s[e] <= '9') ++e;
-        s.erase(p, e - p);
-    }
-    return s;
-}
+// A name of a command with --each, and whether it names the file of an
+// earlier name of the command (typed the same or otherwise).
+struct Name {
+    std::string word;
+    bool again = false;
+    Name(const char* w, bool a = false) : word(w), again(a) {}
+};
+constexpr bool again = true;
+
+// The program's name, as its lines on standard error begin.
+std::string called(const char* program) { return program == std::string(KALVANE_BIN) ? "kalvane" : "orbisk"; }
 
 // Runs the program with --each (after the first word) over the names, and
 // each name alone with the same options: the run with --each must show the
 // head (banner, and kalvane's option messages) once and then what each run
 // alone showed after it, in order, write every page those runs wrote, byte
-// for byte, and end with 0 only when each of them did.
-void expect_each(const char* program, const std::vector<std::string>& options, const std::vector<std::string>& names,
+// for byte, and end with 0 only when each of them did. A name given again
+// converts nothing and shows only its line on standard error; when a run
+// failed, standard error ends with the count of the failed runs.
+void expect_each(const char* program, const std::vector<std::string>& options, const std::vector<Name>& names,
                  const Files& files, const std::string& head, const harness::Options& o = {}) {
     std::string out = head, err;
     Files left = files;
-    bool all_done = true;
-    for (const std::string& name : names) {
-        SCOPED_TRACE("alone: " + name);
-        const harness::Result alone = harness::run(program, options + std::vector<std::string>{name}, files, "", o);
+    int runs = 0, failed = 0;
+    std::vector<std::string> words;
+    for (const Name& name : names) {
+        words.push_back(name.word);
+        if (name.again) {
+            err += called(program) + ": " + name.word + ": given twice; converted once\n";
+            continue;
+        }
+        SCOPED_TRACE("alone: " + name.word);
+        const harness::Result alone =
+            harness::run(program, options + std::vector<std::string>{name.word}, files, "", o);
         ASSERT_EQ(alone.out.substr(0, head.size()), head);
         out += alone.out.substr(head.size());
         err += alone.err;
-        all_done = all_done && alone.status == 0;
+        ++runs;
+        if (alone.status != 0) ++failed;
         for (const auto& [file, bytes] : alone.files) {
-            if (files.count(file) == 0 && left.count(file) != 0) {
-                EXPECT_EQ(left[file], bytes) << file;
-            }
+            // A page is written once in a command: see Each.APageIsWrittenOnce.
+            if (files.count(file) == 0 && left.count(file) != 0) ADD_FAILURE() << file << " is the page of two names";
             left[file] = bytes;
         }
     }
-    std::vector<std::string> words = options;
-    words.insert(words.begin() + (words.empty() ? 0 : 1), "--each");
-    const harness::Result r = harness::run(program, words + names, files, "", o);
+    if (failed > 0)
+        err += called(program) + ": " + std::to_string(failed) + " of " + std::to_string(runs) + " failed\n";
+    std::vector<std::string> each = options;
+    each.insert(each.begin() + (each.empty() ? 0 : 1), "--each");
+    const harness::Result r = harness::run(program, each + words, files, "", o);
     EXPECT_EQ(r.out, out);
     EXPECT_EQ(r.err, err);
-    EXPECT_EQ(r.status, all_done ? 0 : 1);
+    EXPECT_EQ(r.status, failed == 0 ? 0 : 1);
     EXPECT_EQ(r.files, left);
 }
 
@@ -88,29 +103,36 @@ const std::string plt_cut = Plot().move(1, 2).code(4).byte(3);
 const std::string plt_bad = "\x02junk";
 
 TEST(Each, KalvaneAgainstRunsOfTheSingleNames) {
-    const Files files{{"pen.cfg", pens},    {"long.plt", plt_long}, {"short.plt", plt_short},  {"cut.plt", plt_cut},
-                      {"bad.plt", plt_bad}, {"UP.PLT", plt_short},  {"sub/deep.plt", plt_long}};
+    const Files files{{"pen.cfg", pens},          {"long.plt", plt_long}, {"short.plt", plt_short},
+                      {"cut.plt", plt_cut},       {"bad.plt", plt_bad},   {"UP.PLT", plt_short},
+                      {"sub/deep.plt", plt_long}, {"again.plt", plt_long}};
     const std::string emsg = "\nEncapsulated PostScript output.", cmsg = "\nExpanding Bounding Box to C Size.",
                       xmsg = std::string("\nUnknown option: X");
     struct Case {
         const char* what;
-        std::vector<std::string> options, names;
+        std::vector<std::string> options;
+        std::vector<Name> names;
         std::string head;
     };
     const Case cases[] = {
         {"two names", {}, {"long", "short"}, kbanner},
-        {"the counters and the pen start again", {"-E"}, {"long", "long", "short", "long"}, kbanner + emsg},
+        {"the counters and the pen start again", {"-E"}, {"long", "again", "short", "sub/deep"}, kbanner + emsg},
         {"failing names between good ones: not found, no plot, cut short",
          {"-C"},
-         {"short", "nosuch", "long", "bad", "cut", "short"},
+         {"short", "nosuch", "long", "bad", "cut", "up"},
          kbanner + cmsg},
+        {"a name given twice, typed the same or otherwise, converts once",
+         {"-E"},
+         {"short", "long", {"short", again}, {"./short", again}, {"sub/../long", again}, "cut", {"cut", again}},
+         kbanner + emsg},
+        {"a missing name given twice fails twice", {}, {"nosuch", "short", "nosuch"}, kbanner},
         {"the option messages once, each in its place",
          {"-E", "-x", "-C"},
          {"up", "sub/deep", "short.plt"},
          kbanner + emsg + xmsg + cmsg},
         {"one name", {"-E"}, {"long"}, kbanner + emsg},
-        {"SVG pages: the pen starts again", {"--svg"}, {"long", "short", "long", "bad"}, kbanner},
-        {"PDF pages: the pen and the held path start again", {"--pdf", "-C"}, {"long", "cut", "long"}, kbanner + cmsg},
+        {"SVG pages: the pen starts again", {"--svg"}, {"long", "short", "again", "bad"}, kbanner},
+        {"PDF pages: the pen and the held path start again", {"--pdf", "-C"}, {"long", "cut", "again"}, kbanner + cmsg},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,23 +166,29 @@ TEST(Each, OrbiskAgainstRunsOfTheSingleNames) {
                       {"zero.sld", sld_zero},
                       {"lib.sld", sld_library},
                       {"PLAIN2.SLD", sld_plain},
+                      {"plain3.sld", sld_plain},
+                      {"old2.sld", sld_old},
                       {"sub/deep.sld", sld_high}};
     struct Case {
         const char* what;
-        std::vector<std::string> options, names;
+        std::vector<std::string> options;
+        std::vector<Name> names;
     };
     const Case cases[] = {
         {"two names", {}, {"plain", "high"}},
-        {"colour, fill and byte order start again", {"-C"}, {"colour", "plain", "open", "plain", "high", "plain"}},
-        {"the header level starts again", {"-E", "-R"}, {"old", "plain", "old", "high"}},
+        {"colour, fill and byte order start again", {"-C"}, {"colour", "plain", "open", "plain2", "high", "plain3"}},
+        {"the header level starts again", {"-E", "-R"}, {"old", "plain", "old2", "high"}},
         {"failing names between good ones: not found, zero size, a library, cut short",
          {"-C", "-E"},
-         {"plain", "nosuch", "high", "zero", "old", "lib", "open", "plain"}},
-        {"names as people type them, twice", {"-c"}, {"plain2", "sub/deep", "plain.sld", "plain2"}},
-        {"SVG pages: colour and fill start again", {"--svg", "-C"}, {"colour", "plain", "open", "plain", "high"}},
+         {"plain", "nosuch", "high", "zero", "old", "lib", "open", "plain2"}},
+        {"names as people type them, twice: converted once",
+         {"-c"},
+         {"plain2", "sub/deep", "plain.sld", {"plain2", again}, {"plain", again}, {"./sub/deep.sld", again}}},
+        {"a failed name given twice converts once", {}, {"zero", "plain", {"zero.sld", again}}},
+        {"SVG pages: colour and fill start again", {"--svg", "-C"}, {"colour", "plain", "open", "plain2", "high"}},
         {"PDF pages: colour, fill and the held path start again",
          {"-C", "--pdf", "-R"},
-         {"colour", "plain", "open", "plain", "old", "zero", "plain"}},
+         {"colour", "plain", "open", "plain2", "old", "zero", "plain3"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -173,15 +201,62 @@ TEST(Each, OrbiskAgainstRunsOfTheSingleNames) {
 TEST(Each, AWriteErrorEndsItsOwnRun) {
     harness::Options small;
     small.fsize_limit = 1000;
-    expect_each(KALVANE_BIN, {}, {"short", "long", "short"},
-                {{"pen.cfg", pens}, {"short.plt", plt_short}, {"long.plt", plt_long}}, kbanner, small);
-    expect_each(ORBISK_BIN, {"-E"}, {"colour", "plain", "colour"},
-                {{"colour.sld", sld_coloured_open_fill}, {"plain.sld", sld_plain}}, obanner, small);
+    expect_each(KALVANE_BIN, {}, {"short", "long", "again"},
+                {{"pen.cfg", pens}, {"short.plt", plt_short}, {"long.plt", plt_long}, {"again.plt", plt_short}},
+                kbanner, small);
+    expect_each(
+        ORBISK_BIN, {"-E"}, {"colour", "plain", "again"},
+        {{"colour.sld", sld_coloured_open_fill}, {"plain.sld", sld_plain}, {"again.sld", sld_coloured_open_fill}},
+        obanner, small);
     const harness::Result r =
         harness::run(ORBISK_BIN, {"--each", "-E", "colour", "plain"},
                      {{"colour.sld", sld_coloured_open_fill}, {"plain.sld", sld_plain}}, "", small);
     EXPECT_NE(r.out.find("\nError writing plot file PLAIN.EPS .\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.files.count("colour.eps") + r.files.count("plain.eps"), 1U);
+}
+
+// A page that an earlier run of the command wrote is not replaced, though
+// that run failed: the later run fails, and says from which input it was.
+TEST(Each, APageIsWrittenOnce) {
+    struct Case {
+        const char* program;
+        std::vector<std::string> options;
+        Files files;
+        std::string err;  // after those of the first name alone
+    };
+    const Case cases[] = {
+        {KALVANE_BIN,
+         {"--dir", "pages"},
+         {{"pen.cfg", pens}, {"a/one.plt", plt_short}, {"c/one.plt", plt_long}, {"pages/x", ""}},
+         "kalvane: c/one.plt: its page pages/one.ps was written earlier in this command, from a/one.plt; not "
+         "replaced\nkalvane: 1 of 2 failed\n"},
+        {KALVANE_BIN,
+         {"--svg", "--dir=pages"},
+         {{"pen.cfg", pens}, {"a/one.plt", plt_cut}, {"c/one.plt", plt_long}, {"pages/x", ""}},
+         "kalvane: c/one.plt: its page pages/one.svg was written earlier in this command, from a/one.plt; not "
+         "replaced\nkalvane: 2 of 2 failed\n"},
+        {ORBISK_BIN,
+         {"-E", "--dir", "pages"},
+         {{"a/one.sld", sld_plain}, {"c/one.sld", sld_high}, {"pages/x", ""}},
+         "orbisk: c/one.sld: its page pages/one.eps was written earlier in this command, from a/one.sld; not "
+         "replaced\norbisk: 1 of 2 failed\n"},
+        {ORBISK_BIN,
+         {"--pdf", "--dir", "pages"},
+         {{"a/one.sld", sld_open_fill_cut}, {"c/one.sld", sld_high}, {"pages/x", ""}},
+         "orbisk: c/one.sld: its page pages/one.pdf was written earlier in this command, from a/one.sld; not "
+         "replaced\norbisk: 2 of 2 failed\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(called(c.program) + " " + c.options[0]);
+        const auto first = harness::run(c.program, c.options + std::vector<std::string>{"a/one"}, c.files);
+        const auto r =
+            harness::run(c.program, c.options + std::vector<std::string>{"--each", "a/one", "c/one"}, c.files);
+        EXPECT_EQ(r.out, first.out);
+        EXPECT_EQ(r.err, first.err + c.err);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.files, first.files);
+        EXPECT_EQ(r.files.size(), c.files.size() + 1);
+    }
 }
 
 TEST(Each, NoNameIsNoRun) {
@@ -296,6 +371,42 @@ TEST(Dir, PagesGoIntoTheFolder) {
     EXPECT_EQ(r.out, want);
 }
 
+// Every kind of page goes into the folder, the same page as beside its
+// input, and the console names it there.
+TEST(Dir, EveryKindOfPage) {
+    const Files kfiles{{"pen.cfg", pens}, {"sub/plan.plt", plt_long}, {"pages/x", ""}};
+    const Files ofiles{{"sub/plan.sld", sld_plain}, {"pages/x", ""}};
+    struct Kind {
+        std::vector<std::string> words;
+        std::string ext;
+    };
+    const Kind kinds[] = {{{}, ".ps"}, {{"-E"}, ".eps"}, {{"--svg"}, ".svg"}, {{"--pdf"}, ".pdf"}};
+    for (const char* program : {KALVANE_BIN, ORBISK_BIN}) {
+        const Files& files = program == std::string(KALVANE_BIN) ? kfiles : ofiles;
+        for (const Kind& k : kinds) {
+            SCOPED_TRACE(called(program) + " " + k.ext);
+            const auto beside = harness::run(program, k.words + std::vector<std::string>{"sub/plan"}, files);
+            ASSERT_EQ(beside.status, 0);
+            std::string out = beside.out, shown = "SUB/PLAN" + k.ext;
+            for (char& ch : shown) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            std::size_t count = 0;
+            for (std::size_t at; (at = out.find(shown)) != std::string::npos; ++count)
+                out.replace(at, shown.size(), "PAGES/PLAN" + shown.substr(8));
+            EXPECT_GT(count, 0U) << beside.out;
+            Files want = files;
+            want["pages/plan" + k.ext] = beside.files.at("sub/plan" + k.ext);
+            for (const std::vector<std::string>& dir :
+                 {std::vector<std::string>{"--dir", "pages"}, std::vector<std::string>{"--each", "--dir=pages"}}) {
+                const auto r = harness::run(program, dir + k.words + std::vector<std::string>{"sub/plan"}, files);
+                EXPECT_EQ(r.out, out);
+                EXPECT_EQ(r.err, "");
+                EXPECT_EQ(r.status, 0);
+                EXPECT_EQ(r.files, want);
+            }
+        }
+    }
+}
+
 TEST(Dir, WithEachEveryPageGoesThere) {
     const Files files{{"a/one.sld", sld_plain}, {"b/two.sld", sld_high}, {"pages/old.eps", "old"}};
     expect_each(ORBISK_BIN, {"-E", "--dir", "pages"}, {"a/one", "b/two", "nosuch"}, files, obanner);
@@ -366,26 +477,87 @@ TEST(Dir, NeedsAFolder) {
 
 // --------------------------------------------------------------- --quiet
 
-TEST(Quiet, NoProgressLinesAndEverythingElse) {
+// Standard output carries nothing, standard error all it carries without
+// --quiet: the reasons, the lines of the runs that failed, the count.
+TEST(Quiet, NothingOnStandardOutput) {
+    const std::string enoent = std::strerror(ENOENT);
     struct Case {
         const char* program;
         std::vector<std::string> words;
         Files files;
+        std::string err;
+        int status;
     };
     const Case cases[] = {
-        {KALVANE_BIN, {"-E", "long"}, {{"pen.cfg", pens}, {"long.plt", plt_long}}},
-        {KALVANE_BIN, {"--each", "long", "cut"}, {{"pen.cfg", pens}, {"long.plt", plt_long}, {"cut.plt", plt_cut}}},
-        {ORBISK_BIN, {"-C", "plain"}, {{"plain.sld", sld_plain}}},
-        {ORBISK_BIN, {"--each", "high", "old"}, {{"high.sld", sld_high}, {"old.sld", sld_old}}},
+        {KALVANE_BIN, {"-E", "long"}, {{"pen.cfg", pens}, {"long.plt", plt_long}}, "", 0},
+        {KALVANE_BIN,
+         {"--each", "long", "cut"},
+         {{"pen.cfg", pens}, {"long.plt", plt_long}, {"cut.plt", plt_cut}},
+         "kalvane: cut.plt: the plot file ends before its end record\nkalvane: 1 of 2 failed\n",
+         1},
+        {KALVANE_BIN, {"nosuch"}, {{"pen.cfg", pens}}, "kalvane: NOSUCH.PLT: " + enoent + "\n", 1},
+        {KALVANE_BIN,
+         {"--svg", "bad"},
+         {{"pen.cfg", pens}, {"bad.plt", plt_bad}},
+         "kalvane: bad.plt: not a binary ADI plot file\n",
+         1},
+        {KALVANE_BIN,
+         {"--each", "long", "./long"},
+         {{"pen.cfg", pens}, {"long.plt", plt_long}},
+         "kalvane: ./long: given twice; converted once\n",
+         0},
+        {ORBISK_BIN, {"-C", "plain"}, {{"plain.sld", sld_plain}}, "", 0},
+        {ORBISK_BIN, {"--each", "high", "old"}, {{"high.sld", sld_high}, {"old.sld", sld_old}}, "", 0},
+        {ORBISK_BIN,
+         {"--each", "plain", "zero", "nosuch", "open"},
+         {{"plain.sld", sld_plain}, {"zero.sld", sld_zero}, {"open.sld", sld_open_fill_cut}},
+         "\nBOOM: Slide has a zero screen size or aspect ratio! Aborting.\norbisk: zero.sld: a zero screen size or "
+         "aspect ratio\norbisk: NOSUCH.SLD: " +
+             enoent + "\norbisk: open.sld: the slide file ends before its end record\norbisk: 3 of 4 failed\n",
+         1},
+        {ORBISK_BIN,
+         {"--pdf", "lib"},
+         {{"lib.sld", sld_library}},
+         "orbisk: lib.sld: a slide library: --each converts every slide it holds\n",
+         1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.words.back());
+        SCOPED_TRACE(called(c.program) + " " + c.words.back());
         const auto loud = harness::run(c.program, c.words, c.files);
-        ASSERT_NE(loud.out.find("\rProcessing vector 128"), std::string::npos);
+        EXPECT_NE(loud.out, "");
+        EXPECT_EQ(loud.err, c.err);
         std::vector<std::string> words = c.words;
         words.insert(words.begin() + 1, "--quiet");
         const auto quiet = harness::run(c.program, words, c.files);
-        EXPECT_EQ(quiet.out, without_progress(loud.out));
+        EXPECT_EQ(quiet.out, "");
+        EXPECT_EQ(quiet.err, c.err);
+        EXPECT_EQ(quiet.status, c.status);
+        EXPECT_EQ(quiet.files, loud.files);
+    }
+}
+
+// What the words ask to be shown is shown still: the usage text, and the pen
+// dialogue's text and questions; the banner is left out.
+TEST(Quiet, TheUsageTextAndThePenDialogueStay) {
+    struct Case {
+        const char* program;
+        std::vector<std::string> words;
+        Files files;
+        std::string input;
+        std::string banner;
+    };
+    const Case cases[] = {
+        {KALVANE_BIN, {"-?"}, {{"pen.cfg", pens}}, "", kbanner},
+        {ORBISK_BIN, {"-?"}, {}, "", obanner},
+        {KALVANE_BIN, {"-R", "short"}, {{"pen.cfg", pens}, {"short.plt", plt_short}}, "0\nn\n", kbanner},
+        {KALVANE_BIN, {"short"}, {{"short.plt", plt_short}}, std::string(16, '\n') + "n\n", kbanner},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(called(c.program) + " " + c.words.front());
+        const auto loud = harness::run(c.program, c.words, c.files, c.input);
+        ASSERT_EQ(loud.out.substr(0, c.banner.size()), c.banner);
+        const auto quiet = harness::run(c.program, std::vector<std::string>{"--quiet"} + c.words, c.files, c.input);
+        EXPECT_EQ(quiet.out, loud.out.substr(c.banner.size()));
         EXPECT_EQ(quiet.err, loud.err);
         EXPECT_EQ(quiet.status, loud.status);
         EXPECT_EQ(quiet.files, loud.files);
@@ -398,7 +570,7 @@ TEST(Library, NamedAsASlide) {
     if (harness::windows())
         GTEST_SKIP() << "on Windows names are found whatever their case, and the C library's reasons differ";
     const std::string lib = sld_library;
-    const std::string hint = " is a slide library: take its slides out with slbsplit first\n";
+    const std::string hint = " is a slide library: --each converts every slide it holds, or slbsplit takes them out\n";
     const std::string enoent = std::strerror(ENOENT);
     struct Case {
         const char* what;

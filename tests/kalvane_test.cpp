@@ -39,6 +39,9 @@ std::string head(const std::string& eps_box = "") {
 
 const std::string cut_message = "\nBOOM! Plot file ends before its end record .. aborting plot";
 
+// The line on standard error of a run of plan.plt that failed.
+std::string failed(const std::string& what) { return "kalvane: plan.plt: " + what + "\n"; }
+
 // Runs kalvane on plan.plt. A plot that ends the run (the end record, code 9
 // or an unknown code) is converted a second time with 256 bytes after it:
 // nothing after the record that ends the run is read, so page and console
@@ -53,6 +56,7 @@ harness::Result kalvane(const std::vector<std::string>& words, const std::string
         files["plan.plt"] = plt + std::string(128, '\x04') + std::string(128, '\x03');
         harness::Result padded = harness::run(KALVANE_BIN, words, files, input);
         EXPECT_EQ(padded.out, r.out) << "with bytes after the end";
+        EXPECT_EQ(padded.err, r.err) << "with bytes after the end";
         EXPECT_EQ(padded.status, r.status) << "with bytes after the end";
         padded.files.erase("plan.plt");
         harness::Files written = r.files;
@@ -70,47 +74,53 @@ struct Case {
     std::string body;     // the page after the prologue (line ends as LF)
     std::string message;  // what the record loop printed before the report
     int status;
+    std::string err;  // standard error: the line of a run that failed
 };
 
 TEST(Conversion, RecordsBecomePageLines) {
     const std::string& t = cut_message;
+    const std::string ends = failed("the plot file ends before its end record");
     const Case cases[] = {
-        {"end record only", Plot().end(), "s\n" + box + "showpage\n", "", 0},
+        {"end record only", Plot().end(), "s\n" + box + "showpage\n", "", 0, ""},
         {"move, draw, end", Plot().move(100, 200).draw(300, 200).end(),
-         "100 200 m\n300 200 l\ns\n" + box + "showpage\n", "", 0},
+         "100 200 m\n300 200 l\ns\n" + box + "showpage\n", "", 0, ""},
         {"coordinates are unsigned", Plot().move(65535, 0).draw(0, 65535).end(),
-         "65535 0 m\n0 65535 l\ns\n" + box + "showpage\n", "", 0},
+         "65535 0 m\n0 65535 l\ns\n" + box + "showpage\n", "", 0, ""},
         {"raise pen before any move", Plot().raise().draw(5, 6).end(), "s\n0 0 m\n5 6 l\ns\n" + box + "showpage\n", "",
-         0},
+         0, ""},
         {"raise pen at the last position", Plot().move(1, 2).draw(3, 4).raise().draw(5, 6).end(),
-         "1 2 m\n3 4 l\ns\n3 4 m\n5 6 l\ns\n" + box + "showpage\n", "", 0},
+         "1 2 m\n3 4 l\ns\n3 4 m\n5 6 l\ns\n" + box + "showpage\n", "", 0, ""},
         {"a draw before any move starts at the origin", Plot().draw(7, 8).draw(9, 9).end(),
-         "0 0 m\n7 8 l\n9 9 l\ns\n" + box + "showpage\n", "", 0},
+         "0 0 m\n7 8 l\n9 9 l\ns\n" + box + "showpage\n", "", 0, ""},
         {"a pen change leaves the current point", Plot().pen(1).draw(7, 8).end(),
-         "0.100000 setlinewidth\n0 0 m\n7 8 l\ns\n" + box + "showpage\n", "", 0},
+         "0.100000 setlinewidth\n0 0 m\n7 8 l\ns\n" + box + "showpage\n", "", 0, ""},
         {"pen widths", Plot().pen(1).pen(2).pen(16).pen(3).end(),
          "0.100000 setlinewidth\n2.500000 setlinewidth\n0.000000 setlinewidth\n1.000000 setlinewidth\ns\n" + box +
              "showpage\n",
-         "", 0},
+         "", 0, ""},
         {"pens 0 and 17 to 255 write nothing", Plot().pen(0).pen(17).pen(255).move(1, 1).end(),
-         "1 1 m\ns\n" + box + "showpage\n", "", 0},
+         "1 1 m\ns\n" + box + "showpage\n", "", 0, ""},
         {"speed and line type write nothing", Plot().speed(9).ltype(200).move(2, 2).end(),
-         "2 2 m\ns\n" + box + "showpage\n", "", 0},
+         "2 2 m\ns\n" + box + "showpage\n", "", 0, ""},
         {"code 9", Plot().move(1, 1).abort().move(2, 2), "1 1 m\ns\n" + box + "showpage\n",
-         "\nUnexpected end of plot ! Aborting.\n\n", 1},
+         "\nUnexpected end of plot ! Aborting.\n\n", 1, failed("the plot file ends with an unexpected-end record")},
         {"code 0", Plot().move(1, 1).code(0), "1 1 m\ns\n" + box + "showpage\n",
-         "\nBOOM! Unknown code 0 .. aborting plot", 1},
-        {"code 1", Plot().code(1), "s\n" + box + "showpage\n", "\nBOOM! Unknown code 1 .. aborting plot", 1},
-        {"code 10", Plot().code(10), "s\n" + box + "showpage\n", "\nBOOM! Unknown code 10 .. aborting plot", 1},
-        {"code 255", Plot().code(255), "s\n" + box + "showpage\n", "\nBOOM! Unknown code -1 .. aborting plot", 1},
-        {"code 128", Plot().code(128), "s\n" + box + "showpage\n", "\nBOOM! Unknown code -128 .. aborting plot", 1},
-        {"ends at a record boundary", Plot().move(1, 1), "1 1 m\ns\n" + box + "showpage\n", t, 1},
+         "\nBOOM! Unknown code 0 .. aborting plot", 1, failed("unknown code 0 in the plot file")},
+        {"code 1", Plot().code(1), "s\n" + box + "showpage\n", "\nBOOM! Unknown code 1 .. aborting plot", 1,
+         failed("unknown code 1 in the plot file")},
+        {"code 10", Plot().code(10), "s\n" + box + "showpage\n", "\nBOOM! Unknown code 10 .. aborting plot", 1,
+         failed("unknown code 10 in the plot file")},
+        {"code 255", Plot().code(255), "s\n" + box + "showpage\n", "\nBOOM! Unknown code -1 .. aborting plot", 1,
+         failed("unknown code -1 in the plot file")},
+        {"code 128", Plot().code(128), "s\n" + box + "showpage\n", "\nBOOM! Unknown code -128 .. aborting plot", 1,
+         failed("unknown code -128 in the plot file")},
+        {"ends at a record boundary", Plot().move(1, 1), "1 1 m\ns\n" + box + "showpage\n", t, 1, ends},
         {"ends inside a move", Plot().move(1, 1).code(3).byte(5).byte(0).byte(6), "1 1 m\ns\n" + box + "showpage\n", t,
-         1},
-        {"ends inside a draw", Plot().code(4).byte(5), "s\n" + box + "showpage\n", t, 1},
-        {"ends inside a pen change", Plot().code(5), "s\n" + box + "showpage\n", t, 1},
-        {"ends inside a speed", Plot().code(6), "s\n" + box + "showpage\n", t, 1},
-        {"ends inside a line type", Plot().code(7), "s\n" + box + "showpage\n", t, 1},
+         1, ends},
+        {"ends inside a draw", Plot().code(4).byte(5), "s\n" + box + "showpage\n", t, 1, ends},
+        {"ends inside a pen change", Plot().code(5), "s\n" + box + "showpage\n", t, 1, ends},
+        {"ends inside a speed", Plot().code(6), "s\n" + box + "showpage\n", t, 1, ends},
+        {"ends inside a line type", Plot().code(7), "s\n" + box + "showpage\n", t, 1, ends},
     };
     for (const Case& c : cases) {
         auto r = kalvane({"plan"}, c.plt);
@@ -119,7 +129,7 @@ TEST(Conversion, RecordsBecomePageLines) {
                              "\nPlot complete. File PLAN.PS created\n\n")
             << c.what;
         EXPECT_EQ(r.files["plan.ps"], crlf(head() + c.body)) << c.what;
-        EXPECT_EQ(r.err, "") << c.what;
+        EXPECT_EQ(r.err, c.err) << c.what;
     }
 }
 
@@ -291,11 +301,13 @@ TEST(Conversion, HeaderIsTested) {
                            "\nBOOM! Plot file ends before its end record .. aborting plot"
                            "\nPlot complete. File PLAN.PS created\n\n");
     EXPECT_EQ(one.files["plan.ps"], crlf(head() + "s\n" + box + "showpage\n"));
+    EXPECT_EQ(one.err, failed("the plot file ends before its end record"));
 
     for (std::string bad : {std::string(), std::string("\x02\x02"), std::string("%!PS")}) {
         auto r = harness::run(KALVANE_BIN, {"plan"}, {{"pen.cfg", pens}, {"plan.plt", bad}});
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, banner + "\nBOOM! Invalid file header. May not be binary ADI file\n\n");
+        EXPECT_EQ(r.err, failed("not a binary ADI plot file"));
         EXPECT_EQ(r.files, (harness::Files{{"pen.cfg", pens}, {"plan.plt", bad}}));  // no page left
     }
 }
@@ -347,28 +359,39 @@ TEST(Conversion, CounterWrapsAt65536) {
 TEST(CommandLine, WordsAndOptions) {
     const std::string run_plan =
         "\nUsing ADI Plot File Level: 2\n\nProcessing file PLAN.PLT\n\nPlot complete. File PLAN.PS created\n\n";
+    const std::string enoent = std::strerror(ENOENT);
     struct {
         std::vector<std::string> words;
         std::string out;
         int status;
         bool converts;
+        std::string err;
     } cases[] = {
-        {{}, banner + usage, 2, false},
-        {{"-?"}, banner + usage, 0, false},
-        {{"plan", "-?", "-E"}, banner + usage, 0, false},
-        {{"-E", "-?"}, banner + "\nEncapsulated PostScript output." + usage, 0, false},
-        {{"plan", "-x"}, banner + "\nUnknown option: X" + run_plan, 0, true},
-        {{"-", "plan"}, banner + std::string("\nUnknown option: \0", 18) + run_plan, 0, true},
-        {{"a", "plan"}, banner + run_plan, 0, true},
-        {{"-C"}, banner + "\nExpanding Bounding Box to C Size.\nPlot file name must be specified !\n\n", 2, false},
-        {{"plan", ""}, banner + "\nPlot file name must be specified !\n\n", 2, false},
-        {{"other.plt"}, banner + "\nOTHER.PLT.PLT file not found.\n\n", 1, false},
-        {{"other"}, banner + "\nOTHER.PLT file not found.\n\n", 1, false},
+        {{}, banner + usage, 2, false, "kalvane: --help lists the long options\n"},
+        {{"-?"}, banner + usage, 0, false, ""},
+        {{"plan", "-?", "-E"}, banner + usage, 0, false, ""},
+        {{"-E", "-?"}, banner + "\nEncapsulated PostScript output." + usage, 0, false, ""},
+        {{"plan", "-x"}, banner + "\nUnknown option: X" + run_plan, 0, true, ""},
+        {{"-", "plan"}, banner + std::string("\nUnknown option: \0", 18) + run_plan, 0, true, ""},
+        {{"a", "plan"},
+         banner + run_plan,
+         0,
+         true,
+         "kalvane: 2 names given; only the last (plan) is converted; --each converts every one\n"},
+        {{"-C"}, banner + "\nExpanding Bounding Box to C Size.\nPlot file name must be specified !\n\n", 2, false, ""},
+        {{"plan", ""}, banner + "\nPlot file name must be specified !\n\n", 2, false, ""},
+        {{"other.plt"},
+         banner + "\nOTHER.PLT.PLT file not found.\n\n",
+         1,
+         false,
+         "kalvane: OTHER.PLT.PLT: " + enoent + "\n"},
+        {{"other"}, banner + "\nOTHER.PLT file not found.\n\n", 1, false, "kalvane: OTHER.PLT: " + enoent + "\n"},
     };
     for (const auto& c : cases) {
         auto r = kalvane(c.words, Plot().end());
         std::string shown = c.words.empty() ? "(none)" : c.words[0];
         EXPECT_EQ(r.out, c.out) << shown;
+        EXPECT_EQ(r.err, c.err) << shown;
         EXPECT_EQ(r.status, c.status) << shown;
         EXPECT_EQ(r.files.count("plan.ps") + r.files.count("other.ps"), c.converts ? 1u : 0u) << shown;
         EXPECT_EQ(r.files.size(), c.converts ? 3u : 2u) << shown;

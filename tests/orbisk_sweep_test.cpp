@@ -25,6 +25,12 @@ const std::string screen =
 const std::string invalid = "\n\nBOOM: Invalid file header! Aborting.\n";
 const std::string cutshort = "\nBOOM: Slide file ends before its end record!\n";
 const std::string done = "\n\nDone ! Output file PLAN.PS created!\n";
+// The lines on standard error of a run that failed.
+const std::string notslide = "orbisk: plan.sld: not a slide file\n";
+const std::string endsearly = "orbisk: plan.sld: the slide file ends before its end record\n";
+const std::string zerogeometry =
+    "\nBOOM: Slide has a zero screen size or aspect ratio! Aborting.\norbisk: plan.sld: a zero screen size or aspect "
+    "ratio\n";
 const std::string pagestart = "%!PS-Adobe-1.0\n%%Creator: File from Ostrel's ORBISK\n%%EndComments\n";
 
 harness::Result orbisk(const std::string& sld, const harness::Options& o = {}) {
@@ -101,16 +107,17 @@ void cuts(const std::string& full, std::size_t from, std::size_t to, sweep::Page
         harness::Options o;
         o.timeout = timeout;
         auto r = orbisk(full.substr(0, n), o);
-        EXPECT_EQ(r.err, "") << what;
         if (n < 31) {
             EXPECT_EQ(r.status, 1) << what;
             EXPECT_EQ(r.out, started + invalid) << what;
+            EXPECT_EQ(r.err, notslide) << what;
             EXPECT_EQ(r.files["plan.ps"], "") << what;
             continue;
         }
         const bool complete = n == full.size();
         EXPECT_EQ(r.status, complete ? 0 : 1) << what;
         EXPECT_EQ(r.out, started + screen + progress(rec) + (complete ? "" : cutshort) + done) << what;
+        EXPECT_EQ(r.err, complete ? "" : endsearly) << what;
         // The page: what the whole records before the cut wrote, then the
         // trailer. A record cut short adds nothing.
         const std::string& p = r.files["plan.ps"];
@@ -169,10 +176,7 @@ TEST_P(ByteChanges, OfASmallSlide) {
                 // that is no slide's, or a screen or aspect ratio that fits
                 // no page.
                 EXPECT_EQ(r.status, 1) << what;
-                EXPECT_TRUE(ends(r.out, invalid) ||
-                            r.err == "\nBOOM: Slide has a zero screen size or aspect ratio! Aborting.\n")
-                    << what << "\n"
-                    << r.out << r.err;
+                EXPECT_EQ(r.err, ends(r.out, invalid) ? notslide : zerogeometry) << what << "\n" << r.out;
                 continue;
             }
             // A closed page, and success only for a slide that reached its
@@ -181,8 +185,9 @@ TEST_P(ByteChanges, OfASmallSlide) {
             const std::string& p = r.files["plan.ps"];
             EXPECT_TRUE(starts(p, pagestart) && !trailer_of(p).empty() && ends(p, "showpage\n")) << what;
             EXPECT_TRUE(starts(r.out, started) && ends(r.out, done)) << what;
-            EXPECT_EQ(r.err, "") << what;
-            EXPECT_EQ(r.status, r.out.find("BOOM") != std::string::npos ? 1 : 0) << what << "\n" << r.out;
+            const bool cut = r.out.find("BOOM") != std::string::npos;
+            EXPECT_EQ(r.err, cut ? endsearly : "") << what;
+            EXPECT_EQ(r.status, cut ? 1 : 0) << what << "\n" << r.out;
             pages.add(p, what);
         }
     }

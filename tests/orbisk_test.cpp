@@ -34,6 +34,11 @@ const std::string invalid = "\n\nBOOM: Invalid file header! Aborting.\n";
 const std::string zero = "\nBOOM: Slide has a zero screen size or aspect ratio! Aborting.\n";
 const std::string cutshort = "\nBOOM: Slide file ends before its end record!\n";
 const std::string booga = "\nBooga... unknown code in slide file! ";
+// The line on standard error of a run of plan.sld that failed, after what
+// standard error held before.
+std::string failed(const std::string& what) { return "orbisk: plan.sld: " + what + "\n"; }
+const std::string notslide = failed("not a slide file");
+const std::string endsearly = failed("the slide file ends before its end record");
 
 struct Mode {
     bool colour = false;
@@ -140,12 +145,12 @@ harness::Result convert(const std::string& sld, Mode m = {}, const harness::Opti
     return r;
 }
 
-// Checks a run of plan.sld whole: console, status and the page left
-// (none: the run leaves no page, and nothing in its place).
+// Checks a run of plan.sld whole: console, standard error, status and the
+// page left (none: the run leaves no page, and nothing in its place).
 void expect_page(const harness::Result& r, const std::string& sld, Mode m, const std::string& out,
-                 const std::optional<std::string>& pg, int status) {
+                 const std::optional<std::string>& pg, int status, const std::string& err = "") {
     EXPECT_EQ(r.out, out);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, err);
     EXPECT_EQ(r.status, status);
     Files want{{"plan.sld", sld}};
     if (pg) want[outname(m)] = *pg;
@@ -167,7 +172,7 @@ TEST(CommandLine, WordsOptionsAndNames) {
         std::string err;  // the reason for a failure
     };
     const Case cases[] = {
-        {"no word at all", {}, {}, banner + usage, 2, {}, ""},
+        {"no word at all", {}, {}, banner + usage, 2, {}, "orbisk: --help lists the long options\n"},
         {"-? alone", {"-?"}, {}, banner + usage, 0, {}, ""},
         {"-? after a name", {"plan", "-?"}, {}, banner + usage, 0, {}, ""},
         {"-? before a name", {"-?", "plan"}, {}, banner + usage, 0, {}, ""},
@@ -304,7 +309,7 @@ TEST(Header, InvalidOrShortHeaderIsRefused) {
     for (std::size_t n : {24, 31, 33}) cases.push_back({"old, cut to " + std::to_string(n), old.substr(0, n)});
     for (const auto& [what, sld] : cases) {
         SCOPED_TRACE(what);
-        expect_page(convert(sld), sld, {}, refused, std::nullopt, 1);
+        expect_page(convert(sld), sld, {}, refused, std::nullopt, 1, notslide);
     }
 }
 
@@ -318,7 +323,7 @@ TEST(Header, EveryIdentificationByteCounts) {
             id[at] = static_cast<char>(id[at] ^ flip);
             SCOPED_TRACE(::testing::PrintToString(id));
             const std::string sld = Slide({.id = id.c_str()}).vector(1, 2, 3, 4).end();
-            expect_page(convert(sld), sld, {}, banner + names("plan", {}) + invalid, std::nullopt, 1);
+            expect_page(convert(sld), sld, {}, banner + names("plan", {}) + invalid, std::nullopt, 1, notslide);
         }
     }
 }
@@ -339,7 +344,8 @@ TEST(Header, ASlideLibraryIsRefused) {
     }
     for (const auto& [what, sld] : cases) {
         SCOPED_TRACE(what);
-        expect_page(convert(sld), sld, {}, told, std::nullopt, 1);
+        expect_page(convert(sld), sld, {}, told, std::nullopt, 1,
+                    failed("a slide library: --each converts every slide it holds"));
     }
     // One letter off, and it is read as a slide.
     const std::string near = Slide({.id = "AutoCAD Slide Lib"}).end();
@@ -449,7 +455,7 @@ TEST(PageFitting, UnusableGeometryIsRefused) {
             harness::Result r = convert(sld, m);
             EXPECT_EQ(r.out, banner + names("plan", m) +
                                  screen((c.h.highx + 1) & 0xFFFF, (c.h.highy + 1) & 0xFFFF, c.h.level == 1));
-            EXPECT_EQ(r.err, zero);
+            EXPECT_EQ(r.err, zero + failed("a zero screen size or aspect ratio"));
             EXPECT_EQ(r.status, 1);
             EXPECT_EQ(r.files, (Files{{"plan.sld", sld}}));
         }
@@ -689,7 +695,7 @@ TEST(Records, SlideEndingBeforeItsEndRecord) {
     }
     for (const auto& [what, sld] : cases) {
         SCOPED_TRACE(what);
-        expect_page(convert(sld), sld, {}, console({}, cutshort), page({}, "1 2 m\n3 4 l\n"), 1);
+        expect_page(convert(sld), sld, {}, console({}, cutshort), page({}, "1 2 m\n3 4 l\n"), 1, endsearly);
     }
 }
 

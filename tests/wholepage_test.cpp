@@ -56,6 +56,11 @@ class Whole : public ::testing::Test {
 std::string reason(const std::string& program, const std::string& name, int error) {
     return program + ": " + name + ": " + std::strerror(error) + "\n";
 }
+// The line of a run of kalvane or orbisk that failed: its input and what
+// was wrong with it.
+std::string failed(const std::string& program, const std::string& what) {
+    return program + ": plan." + (program == "kalvane" ? "plt" : "sld") + ": " + what + "\n";
+}
 
 // ------------------------------------------------------ inputs and consoles
 
@@ -225,16 +230,19 @@ TEST_F(Whole, ARunWithoutAPageLeavesTheNamedFileAsItWas) {
     const Program& fenwix = programs()[2];
     const End ends[] = {
         {"kalvane: an invalid header", &kalvane, std::string("\x02\x02\x03\x01\x00\x02\x00", 7),
-         kbanner + "\nBOOM! Invalid file header. May not be binary ADI file\n\n", "", 1, ""},
+         kbanner + "\nBOOM! Invalid file header. May not be binary ADI file\n\n",
+         failed("kalvane", "not a binary ADI plot file"), 1, ""},
         {"kalvane: a write error", &kalvane, kalvane.small, kalvane.unwritable, reason("kalvane", "plan.ps", EFBIG), 1,
          "", 10},
         {"orbisk: an invalid header", &orbisk, slide::Slide({.id = "AutoCAD slide\r\n\x1a"}).vector(1, 2, 3, 4).end(),
-         onames + "\n\nBOOM: Invalid file header! Aborting.\n", "", 1, ""},
+         onames + "\n\nBOOM: Invalid file header! Aborting.\n", failed("orbisk", "not a slide file"), 1, ""},
         {"orbisk: a zero aspect ratio", &orbisk, slide::Slide({.aspect = 0}).vector(1, 2, 3, 4).end(), onames + oscreen,
-         "\nBOOM: Slide has a zero screen size or aspect ratio! Aborting.\n", 1, ""},
+         "\nBOOM: Slide has a zero screen size or aspect ratio! Aborting.\n" +
+             failed("orbisk", "a zero screen size or aspect ratio"),
+         1, ""},
         {"orbisk: a slide library", &orbisk, slide::library({{"one", orbisk.small}}),
-         onames + "\n\nBOOM: This is a slide library, not a slide! Take its slides out with slbsplit first.\n", "", 1,
-         ""},
+         onames + "\n\nBOOM: This is a slide library, not a slide! Take its slides out with slbsplit first.\n",
+         failed("orbisk", "a slide library: --each converts every slide it holds"), 1, ""},
         {"orbisk: a write error", &orbisk, orbisk.small, orbisk.unwritable, reason("orbisk", "plan.ps", EFBIG), 1, "",
          10},
         {"fenwix: no version line", &fenwix, box + "1 2 m\n3 4 l\ns\n",
@@ -254,14 +262,17 @@ TEST_F(Whole, ARunWithAPageReplacesTheNamedFileAndKeepsItsMode) {
     const End ends[] = {
         {"kalvane: a whole plot", &kalvane, kalvane.small, kalvane.converts, "", 0, kps},
         {"kalvane: a plot cut short", &kalvane, kplot,
-         kstart + "\nBOOM! Plot file ends before its end record .. aborting plot" + kdone, "", 1, kps},
-        {"kalvane: code 9", &kalvane, kplot + "\x09", kstart + "\nUnexpected end of plot ! Aborting.\n\n" + kdone, "",
-         1, kps},
+         kstart + "\nBOOM! Plot file ends before its end record .. aborting plot" + kdone,
+         failed("kalvane", "the plot file ends before its end record"), 1, kps},
+        {"kalvane: code 9", &kalvane, kplot + "\x09", kstart + "\nUnexpected end of plot ! Aborting.\n\n" + kdone,
+         failed("kalvane", "the plot file ends with an unexpected-end record"), 1, kps},
         {"kalvane: an unknown code", &kalvane, kplot + "\xf0",
-         kstart + "\nBOOM! Unknown code -16 .. aborting plot" + kdone, "", 1, kps},
+         kstart + "\nBOOM! Unknown code -16 .. aborting plot" + kdone,
+         failed("kalvane", "unknown code -16 in the plot file"), 1, kps},
         {"orbisk: a whole slide", &orbisk, orbisk.small, orbisk.converts, "", 0, ops},
         {"orbisk: a slide cut short", &orbisk, oslide,
-         onames + oscreen + "\nBOOM: Slide file ends before its end record!\n" + odone, "", 1, ops},
+         onames + oscreen + "\nBOOM: Slide file ends before its end record!\n" + odone,
+         failed("orbisk", "the slide file ends before its end record"), 1, ops},
         {"fenwix: a whole plot", &fenwix, fenwix.small, fenwix.converts, "", 0, fenwix.small_page},
         {"fenwix: no bounding-box line", &fenwix, "%!PS-Adobe-1.0\n1 2 m\n3 4 l\ns\n",
          fstart + "\nWarning: no %%BoundingBox: line found, the EPSF header has none." + fdone, "", 1,
