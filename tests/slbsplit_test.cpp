@@ -23,6 +23,7 @@ using slide::Slide;
 
 const std::string usage =
     "Usage: slbsplit [-l] [-f] [-d DIR] LIBRARY [NAME...]\n"
+    "       slbsplit --each [-l] [-f] [-d DIR] LIBRARY...\n"
     "Takes the slides out of the slide library LIBRARY.slb: each member\n"
     "becomes a slide file of its own, its name in lower case with .sld\n"
     "(CHILD3 -> child3.sld), in the current directory.\n"
@@ -31,6 +32,8 @@ const std::string usage =
     "  -l         list the members (name, offset, size); write nothing\n"
     "  -d DIR     write the slide files into the directory DIR\n"
     "  -f         replace slide files that exist (else they are kept)\n"
+    "  --each     every word is a library; the slides of each go into a\n"
+    "             directory named as it is, less .slb (ICONS.SLB -> ICONS)\n"
     "  --help     print this text\n"
     "  --version  print the version\n"
     "\n"
