@@ -113,6 +113,12 @@ TEST(Wildcards, OnlyTheWordsThatAreNames) {
         {Names::library, {"p", "-ld", "*", "*.sld"}, {"p", "-ld", "*", "a.sld", "b.sld"}},
         {Names::library, {"p", "-d*", "*.sld"}, {"p", "-d*", "a.sld", "b.sld"}},
         {Names::library, {"p", "--", "-*"}, {"p", "--", "-x"}},
+        {Names::library,
+         {"p", "*.sld", "-d", "*", "--each", "*"},
+         {"p", "a.sld", "b.sld", "-d", "*", "--each", "-x", "a.sld", "b.sld"}},
+        {Names::library, {"p", "--each", "--", "-*", "*.sld"}, {"p", "--each", "--", "-x", "a.sld", "b.sld"}},
+        {Names::library, {"p", "--", "--each", "*.sld"}, {"p", "--", "--each", "*.sld"}},
+        {Names::library, {"p", "-d", "--each", "*.sld", "*.sld"}, {"p", "-d", "--each", "a.sld", "b.sld", "*.sld"}},
         {Names::none, {"p", "*.sld", "*.sld"}, {"p", "*.sld", "*.sld"}},
     };
     for (const Case& c : cases) {
