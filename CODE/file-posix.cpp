@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <limits>
 
 #include "file.hpp"
 
@@ -49,6 +50,15 @@ bool write_all(Handle h, const void* src, std::size_t n) {
 }
 
 bool rewind(Handle h) { return ::lseek(h, 0, SEEK_SET) == 0; }
+
+bool seek(Handle h, std::uint64_t offset) {
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+        errno = EINVAL;
+        return false;
+    }
+    const auto to = static_cast<off_t>(offset);
+    return ::lseek(h, to, SEEK_SET) == to;
+}
 
 bool close(Handle h) { return ::close(h) == 0; }
 

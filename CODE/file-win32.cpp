@@ -74,6 +74,15 @@ bool write_all(Handle h, const void* src, std::size_t n) {
 
 bool rewind(Handle h) { return _lseeki64(h, 0, SEEK_SET) == 0; }
 
+bool seek(Handle h, std::uint64_t offset) {
+    if (offset > static_cast<std::uint64_t>(LLONG_MAX)) {
+        errno = EINVAL;
+        return false;
+    }
+    const auto to = static_cast<long long>(offset);
+    return _lseeki64(h, to, SEEK_SET) == to;
+}
+
 bool close(Handle h) { return _close(h) == 0; }
 
 bool remove_now(const char* name) {

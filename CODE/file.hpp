@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace plat::file {
@@ -26,6 +27,9 @@ long long read_some(Handle h, void* dst, std::size_t n);
 bool write_all(Handle h, const void* src, std::size_t n);
 // Back to the first byte.
 bool rewind(Handle h);
+// To the byte at offset from the start of the file; false when the file
+// cannot be positioned (a pipe) or the offset is out of its reach.
+bool seek(Handle h, std::uint64_t offset);
 // False when the close reports an error.
 bool close(Handle h);
 // Removes the named file. Safe to call from a signal handler: it takes no

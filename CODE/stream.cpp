@@ -164,7 +164,16 @@ void Reader::attach(file::Handle h, Mode mode) {
     owned_ = false;
     mode_ = mode;
     ended_ = false;
+    left_ = whole;
     pos_ = len_ = 0;
+}
+
+long long Reader::read_file(unsigned char* dst, std::size_t n) {
+    if (left_ < n) n = static_cast<std::size_t>(left_);
+    if (n == 0) return 0;
+    const long long k = file::read_some(h_, dst, n);
+    if (k > 0) left_ -= static_cast<std::uint64_t>(k);
+    return k;
 }
 
 std::size_t Reader::arrived(const unsigned char* p, std::size_t k) {
@@ -177,7 +186,7 @@ std::size_t Reader::arrived(const unsigned char* p, std::size_t k) {
 bool Reader::fill() {
     pos_ = len_ = 0;
     while (!ended_ && h_ != file::none) {
-        const long long k = file::read_some(h_, buf_.get(), capacity);
+        const long long k = read_file(buf_.get(), capacity);
         if (k <= 0) {
             ended_ = true;
             break;
@@ -196,7 +205,7 @@ std::size_t Reader::ensure(std::size_t n) {
     pos_ = 0;
     len_ = left;
     while (len_ < n && !ended_) {
-        const long long k = file::read_some(h_, buf_.get() + len_, capacity - len_);
+        const long long k = read_file(buf_.get() + len_, capacity - len_);
         if (k <= 0) {
             ended_ = true;
             break;
@@ -231,7 +240,7 @@ std::size_t Reader::read_stored(void* dst, std::size_t n) {
         if (pos_ == len_ && n - got >= capacity / 2) {
             // Nothing buffered and much wanted: read straight into place.
             if (ended_ || h_ == file::none) break;
-            const long long k = file::read_some(h_, d + got, n - got);
+            const long long k = read_file(d + got, n - got);
             if (k <= 0) {
                 ended_ = true;
                 break;
@@ -248,9 +257,18 @@ std::size_t Reader::read_stored(void* dst, std::size_t n) {
     return got;
 }
 
+bool Reader::window(std::uint64_t offset, std::uint64_t size) {
+    if (h_ == file::none || !file::seek(h_, offset)) return false;
+    ended_ = false;
+    left_ = size;
+    pos_ = len_ = 0;
+    return true;
+}
+
 bool Reader::rewind() {
     if (h_ == file::none) return false;
     ended_ = false;
+    left_ = whole;
     pos_ = len_ = 0;
     return file::rewind(h_);
 }

@@ -210,12 +210,22 @@ class Reader {
         end = ip + buffered();
         return buffered() >= n;
     }
-    // Back to the first byte of the file.
+    // The input from here on is the size bytes of the file from offset (from
+    // its start), as if the file ended after them: fewer when it ends first.
+    // What was buffered is dropped. False, and the input as it was, when the
+    // file cannot be positioned there (a pipe).
+    bool window(std::uint64_t offset, std::uint64_t size);
+    // Back to the first byte of the file, the whole of it the input again.
     bool rewind();
     void close();
 
  private:
+    static constexpr std::uint64_t whole = ~std::uint64_t{0};
+
     bool fill();
+    // Reads up to n bytes of the file to dst, none past the window's end:
+    // as file::read_some.
+    long long read_file(unsigned char* dst, std::size_t n);
     // k bytes have just been read to p: those before a text file's end
     // mark count, and the mark ends the input.
     std::size_t arrived(const unsigned char* p, std::size_t k);
@@ -227,6 +237,7 @@ class Reader {
     bool owned_ = false;
     Mode mode_ = Mode::binary;
     bool ended_ = false;
+    std::uint64_t left_ = whole;  // bytes of the window not yet read from the file
 };
 
 }  // namespace plat

@@ -223,6 +223,106 @@ TEST(Reader, ALargeStoredReadStopsAtTheEndMark) {
     EXPECT_EQ(r.read_stored(got.data(), got.size()), 0u);
 }
 
+// A window of the file reads as if the file were those bytes alone, in
+// every kind of read, wherever it lies against the buffer's size and the
+// file's end, in any order; a rewind gives the whole file back.
+TEST(Reader, AWindowReadsAsAFileOfItsOwn) {
+    constexpr std::size_t cap = plat::Reader::capacity;
+    std::string bytes(2 * cap + 999, '\0');
+    std::uint32_t seed = 11;
+    for (char& c : bytes) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+    Temp t;
+    t.put(bytes);
+    // All that is left of the input, in one of four ways of reading.
+    auto rest = [](plat::Reader& r, int way) {
+        std::string got;
+        if (way == 0) {
+            for (int c = r.get(); c >= 0; c = r.get()) got.push_back(static_cast<char>(c));
+        } else if (way == 1) {
+            // As a record loop takes the buffer: 7 bytes at a time, then what is left.
+            const unsigned char* ip = r.ahead();
+            const unsigned char* end = ip + r.buffered();
+            while (r.at_least(ip, end, 7)) {
+                got.append(reinterpret_cast<const char*>(ip), 7);
+                ip += 7;
+            }
+            got.append(reinterpret_cast<const char*>(ip), static_cast<std::size_t>(end - ip));
+            r.skip_to(end);
+        } else if (way == 2) {
+            char buf[5000];
+            for (std::size_t n; (n = r.read(buf, sizeof buf)) > 0;) got.append(buf, n);
+        } else {
+            std::string all(4 * cap, '\0');
+            all.resize(r.read_stored(all.data(), all.size()));
+            got = all;
+        }
+        return got;
+    };
+    struct Case {
+        std::size_t offset, size;
+    };
+    const Case cases[] = {
+        {0, 0},
+        {0, 1},
+        {100, 4000},
+        {cap - 3, 7},
+        {5, cap},
+        {1, 2 * cap},
+        {cap + 1, cap},
+        {bytes.size() - 9, 9},
+        {bytes.size() - 9, 100},
+        {bytes.size(), 5},
+        {bytes.size() + 50, 5},
+        {0, bytes.size() + 1},
+    };
+    plat::Reader r;
+    ASSERT_TRUE(r.open(t.name, plat::Mode::binary));
+    for (int way = 0; way < 4; ++way) {
+        // Each window after the one before it, whatever was read of that one.
+        for (const Case& c : cases) {
+            SCOPED_TRACE("way " + std::to_string(way) + ", " + std::to_string(c.size) + " bytes from " +
+                         std::to_string(c.offset));
+            r.get();  // something buffered, which the window drops
+            ASSERT_TRUE(r.window(c.offset, c.size));
+            const std::string want = c.offset < bytes.size() ? bytes.substr(c.offset, c.size) : "";
+            const std::string got = rest(r, way);
+            EXPECT_EQ(got.size(), want.size());
+            EXPECT_TRUE(got == want);
+            EXPECT_EQ(r.get(), -1);
+            EXPECT_EQ(r.ensure(1), 0u);
+        }
+    }
+    // Read in part, then a window elsewhere, then the whole file again.
+    ASSERT_TRUE(r.window(cap, 10));
+    EXPECT_EQ(r.get(), static_cast<unsigned char>(bytes[cap]));
+    ASSERT_TRUE(r.window(3, 2));
+    EXPECT_EQ(rest(r, 0), bytes.substr(3, 2));
+    ASSERT_TRUE(r.rewind());
+    EXPECT_TRUE(rest(r, 2) == bytes);
+    // In text mode the window counts the bytes stored; an end mark in it
+    // still ends the input.
+    t.put(
+        "ab\r\ncd\x1a"
+        "ef");
+    ASSERT_TRUE(r.open(t.name, plat::Mode::text));
+    ASSERT_TRUE(r.window(1, 4));
+    EXPECT_EQ(rest(r, 2), "b\nc");
+    ASSERT_TRUE(r.window(4, 100));
+    EXPECT_EQ(rest(r, 2), "cd");
+    r.close();
+    // A pipe cannot be positioned: the input stays as it was.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::write(fds[1], "xyz", 3), 3);
+    ::close(fds[1]);
+    r.attach(fds[0], plat::Mode::binary);
+    EXPECT_EQ(r.get(), 'x');
+    EXPECT_FALSE(r.window(0, 1));
+    EXPECT_EQ(rest(r, 0), "yz");
+    r.close();
+    ::close(fds[0]);
+}
+
 TEST(Reader, AFolderIsNotAFile) {
     plat::Reader r;
     EXPECT_FALSE(r.open("/tmp", plat::Mode::binary));

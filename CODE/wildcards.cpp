@@ -117,6 +117,7 @@ std::vector<std::string> expand(const std::string& word, const Listing& list, st
 std::vector<bool> names(Names rule, const std::vector<std::string>& words) {
     std::vector<bool> is(words.size(), false);
     bool options = true;  // until "--"
+    bool each = false;    // slbsplit: "--each", which makes every name word a library
     for (std::size_t i = 1; i < words.size(); ++i) {
         const std::string& w = words[i];
         if (rule == Names::converter) {
@@ -129,10 +130,12 @@ std::vector<bool> names(Names rule, const std::vector<std::string>& words) {
         } else if (rule == Names::library) {
             if (!options || w.size() < 2 || w[0] != '-') {
                 is[i] = true;
-                break;
+                continue;
             }
             if (w == "--") {
                 options = false;
+            } else if (w == "--each") {
+                each = true;
             } else if (w[1] != '-') {
                 // Letters may be grouped; a "d" takes the rest of the word,
                 // or the next word when it is the last letter.
@@ -140,6 +143,11 @@ std::vector<bool> names(Names rule, const std::vector<std::string>& words) {
                 if (d == w.size() - 1) ++i;
             }
         }
+    }
+    if (rule == Names::library && !each) {
+        // The first name word alone is the library; the others name members.
+        const auto library = std::find(is.begin(), is.end(), true);
+        if (library != is.end()) std::fill(library + 1, is.end(), false);
     }
     return is;
 }

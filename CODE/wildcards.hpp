@@ -65,7 +65,7 @@ std::vector<std::string> expand(const std::string& word, const Listing& list, st
 enum class Names {
     none,       // none (fenwix: its second name is its output)
     converter,  // every word but the option words and the folder after "--dir", and every word after "--"
-    library,    // slbsplit's library word only
+    library,    // slbsplit's library word only; with "--each", every word but the options and the folder of -d
 };
 // For each word (the program's own name first, never a name): whether the
 // rule takes it as a name. A word "--" ends the options: it is no name.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -23,6 +24,7 @@ using slide::Slide;
 
 const std::string usage =
     "Usage: slbsplit [-l] [-f] [-d DIR] LIBRARY [NAME...]\n"
+    "       slbsplit --each [-l] [-f] [-d DIR] LIBRARY...\n"
     "Takes the slides out of the slide library LIBRARY.slb: each member\n"
     "becomes a slide file of its own, its name in lower case with .sld\n"
     "(CHILD3 -> child3.sld), in the current directory.\n"
@@ -31,6 +33,8 @@ const std::string usage =
     "  -l         list the members (name, offset, size); write nothing\n"
     "  -d DIR     write the slide files into the directory DIR\n"
     "  -f         replace slide files that exist (else they are kept)\n"
+    "  --each     every word is a library; the slides of each go into a\n"
+    "             directory named as it is, less .slb (ICONS.SLB -> ICONS)\n"
     "  --help     print this text\n"
     "  --version  print the version\n"
     "\n"
@@ -658,6 +662,120 @@ TEST(Safety, EachMemberIsWrittenWholeOrNotAtAll) {
         }
         expect_run(split({"lib"}, files, o), out, failures ? problems(failures) : "", failures ? 1 : 0, left);
     }
+}
+
+// ------------------------------------------------------------ --each
+
+// Every word a library, each taken as a run of its own into a folder of its
+// name: a library that fails is told as it would be alone, the others are
+// taken all the same, and the last line counts the libraries that failed.
+TEST(Each, EveryLibraryIntoAFolderOfItsName) {
+    const std::string junk = "not a slide at all";
+    const Files files{{"icons.slb", library({{"A", A}, {"B", B}})},
+                      {"DOORS.SLB", library({{"C", C}})},
+                      {"bad.slb", library({{"A", A}, {"JUNK", junk}})},
+                      {"plain.slb", A}};
+    const std::string damaged =
+        "bad.slb: member 2 (JUNK): not a slide: it does not begin with the slide identification\n";
+    const RunCase cases[] = {
+        {"into -d, a damaged one between good ones",
+         {"--each", "-d", "out", "icons", "bad.slb", "DOORS.SLB"},
+         wrote("A", "out/icons/a.sld", A.size()) + wrote("B", "out/icons/b.sld", B.size()) +
+             wrote("A", "out/bad/a.sld", A.size()) + damaged + wrote("C", "out/DOORS/c.sld", C.size()),
+         problems(1, "bad.slb") + "slbsplit: 1 of 3 failed\n",
+         1,
+         {{"out/icons/a.sld", A}, {"out/icons/b.sld", B}, {"out/bad/a.sld", A}, {"out/DOORS/c.sld", C}}},
+        {"into the current folder, a folder that is there used",
+         {"icons.slb", "DOORS.SLB", "--each"},
+         wrote("A", "icons/a.sld", A.size()) + wrote("B", "icons/b.sld", B.size()) +
+             wrote("C", "DOORS/c.sld", C.size()),
+         "",
+         0,
+         {{"icons/a.sld", A}, {"icons/b.sld", B}, {"DOORS/c.sld", C}}},
+        {"one not there, one no library, one whose folder is a file",
+         {"--each", "nosuch", "plain", "icons", "-d", "out", "DOORS.SLB"},
+         "cannot open nosuch.slb (No such file or directory)\nplain.slb: not a slide library\n"
+         "cannot write into out/icons: it is not a directory\n" +
+             wrote("C", "out/DOORS/c.sld", C.size()),
+         problems(1, "nosuch.slb") + problems(1, "plain.slb") + problems(1, "icons.slb") + "slbsplit: 3 of 4 failed\n",
+         1,
+         {{"out/icons", "a file"}, {"out/DOORS/c.sld", C}}},
+        {"listed in turn, nothing made",
+         {"-l", "--each", "icons", "DOORS.SLB", "bad"},
+         "icons.slb:\n" + row("A", 140, A.size()) + row("B", 140 + A.size(), B.size()) + "DOORS.SLB:\n" +
+             row("C", 104, C.size()) + "bad.slb:\n" + row("A", 140, A.size()) + damaged,
+         problems(1, "bad.slb") + "slbsplit: 1 of 3 failed\n",
+         1,
+         {}},
+        {"an output directory that is not there",
+         {"--each", "-d", "nowhere", "icons", "DOORS.SLB"},
+         "cannot write into nowhere: it is not a directory\n",
+         "slbsplit: 2 of 2 failed\n",
+         1,
+         {}},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        harness::Options o;
+        o.dirs = {"out", "icons"};
+        Files disk = files;
+        if (c.left.count("out/icons")) disk["out/icons"] = "a file";
+        expect_run(split(c.words, disk, o), c.out, c.err, c.status, with(disk, c.left));
+    }
+}
+
+// The folder takes the library's name as it is stored, found by any name
+// people type for it.
+TEST(Each, TheFolderIsNamedAsTheLibraryIsStored) {
+    if (harness::windows()) GTEST_SKIP() << "on Windows a name opens a file of any case under the name typed";
+    const Files files{{"ICONS.SLB", library({{"A", A}})}, {"Doors.Slb", library({{"B", B}})}};
+    expect_run(split({"--each", "icons", "Doors.Slb"}, files),
+               wrote("A", "ICONS/a.sld", A.size()) + wrote("B", "Doors/b.sld", B.size()), "", 0,
+               with(files, {{"ICONS/a.sld", A}, {"Doors/b.sld", B}}));
+}
+
+// Without --each the words after the library name members, as they always
+// did: a word that looks like another library says how to take it as one.
+TEST(Each, WithoutItTheOtherWordsAreMembers) {
+    const Files files{{"icons.slb", library({{"A", A}})}, {"doors.slb", library({{"B", B}})}};
+    expect_run(split({"icons.slb", "doors.slb", "A"}, files),
+               "icons.slb: no member doors.slb; --each takes every word as a library\n" + wrote("A", "a.sld", A.size()),
+               problems(1, "icons.slb"), 1, with(files, {{"a.sld", A}}));
+}
+
+// The real libraries, all at once: each member's file as a run of that
+// library alone writes it, and the same lines.
+TEST(Each, RealLibrariesAsEachAloneTakesThem) {
+    const std::filesystem::path dir = std::filesystem::path(REALWORLD_DIR) / "slides";
+    std::vector<std::string> libs;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+        if (e.path().extension() == ".slb") libs.push_back(e.path().filename().string());
+    if (libs.empty()) GTEST_SKIP() << "no real-world slide libraries in " << REALWORLD_DIR;
+    std::sort(libs.begin(), libs.end());
+    Files files;
+    std::vector<std::string> words{"--each", "-d", "out"};
+    for (const std::string& lib : libs) {
+        files[lib] = real(lib);
+        words.push_back(lib);
+    }
+    harness::Options o;
+    o.dirs = {"out"};
+    const harness::Result each = split(words, files, o);
+    std::string out;
+    Files left = files;
+    for (const std::string& lib : libs) {
+        SCOPED_TRACE(lib);
+        const std::string folder = "out/" + lib.substr(0, lib.size() - 4);
+        harness::Options alone;
+        alone.dirs = {folder};
+        const harness::Result r = split({"-d", folder, lib}, {{lib, files[lib]}}, alone);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_GT(r.files.size(), 1u);
+        out += r.out;
+        for (const auto& [name, bytes] : r.files) left[name] = bytes;
+    }
+    expect_run(each, out, "", 0, left);
 }
 
 }  // namespace
