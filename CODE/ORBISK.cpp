@@ -27,7 +27,9 @@
 #include "pspage.hpp"
 #include "runs.hpp"
 #include "savefile.hpp"
+#include "slidelib.hpp"
 #include "svgpage.hpp"
+#include "tree.hpp"
 #include "wildcards.hpp"
 
 namespace {
@@ -395,7 +397,6 @@ template <class P>
 // ================================================================ the slide reader
 
 const char slidemark[] = "AutoCAD Slide";
-const char librarymark[] = "AutoCAD Slide Library";
 
 std::uint16_t swap16(std::uint16_t v) { return static_cast<std::uint16_t>(v >> 8 | v << 8); }
 
@@ -424,12 +425,12 @@ bool readheader() {
         field(&filler, 1);
     }
     // A slide library begins with the slide identification too.
-    unsigned char front[21];
+    unsigned char front[plat::slidelib::mark_size];
     std::memcpy(front, slideid, 17);
     front[17] = slidetype;
     front[18] = slidelevel;
     std::memcpy(front + 19, hx, 2);
-    if (std::memcmp(front, librarymark, sizeof front) == 0) {
+    if (plat::slidelib::is_library(front, sizeof front)) {
         con.str("\n\nBOOM: This is a slide library, not a slide! Take its slides out with slbsplit first.\n");
         failure("a slide library: --each converts every slide it holds");
         return false;
@@ -628,9 +629,9 @@ bool drawslide(const scales& sc, const std::string& title) {
 }
 
 // A slide that did not open may have been a slide library, typed with its
-// extension or found under the base name with it: that is said after the
-// reason.
-void library_hint(const std::string& word) {
+// extension or found under the base name with it: the library's name, or
+// empty.
+std::string library_named(const std::string& word) {
     std::vector<std::string> candidates;
     if (plat::ends_in(word, ".slb")) candidates.push_back(word);
     candidates.push_back(word + ".slb");
@@ -639,19 +640,73 @@ void library_hint(const std::string& word) {
     candidates.push_back(upper);
     for (const std::string& name : candidates) {
         plat::Reader probe;
-        if (!probe.open(name, plat::Mode::binary)) continue;
-        plat::err().str(std::string(plat::program()) + ": " + name +
-                        " is a slide library: --each converts every slide it holds, or slbsplit takes them out\n");
-        plat::err().flush();
-        return;
+        if (probe.open(name, plat::Mode::binary)) return name;
     }
+    return {};
 }
 
-// The run of one input, from its names to the final report: how it ended.
-// Nothing of an earlier run carries over.
-plat::runs::Outcome convert(const plat::runs::Input& input) {
-    using plat::runs::one;
-    in.close();
+// Such a library is named after the reason.
+void library_hint(const std::string& word) {
+    const std::string name = library_named(word);
+    if (name.empty()) return;
+    plat::err().str(std::string(plat::program()) + ": " + name +
+                    " is a slide library: --each converts every slide it holds, or slbsplit takes them out\n");
+    plat::err().flush();
+}
+
+// The mode lines of a run: its slide and its page as shown, and the
+// options in force.
+void modelines() {
+    con.str("\nInput slide file ");
+    con.str(slidef);
+    con.str(kind == page::Kind::svg   ? ", Output SVG file "
+            : kind == page::Kind::pdf ? ", Output PDF file "
+                                      : ", Output PostScript file ");
+    con.str(postf);
+    con.str(".\n");
+    con.str(fullcolor == 1 ? "\nFull Color: RGB triples will be output." : "\nMonochrome output assumed.");
+    if (epsout == 1 && kind == page::Kind::postscript) con.str("\nGenerating Encapsulated PostScript file.");
+    if (landscape == 1) con.str("\nRotating plots to landscape orientation. ");
+}
+
+// The page's extension for the run's kind.
+std::string_view page_extension() {
+    return kind != page::Kind::postscript ? page::extension(kind) : epsout == 1 ? ".eps" : ".ps";
+}
+
+// The conversion of the slide open in `in`, once its names are shown: the
+// page, the header, the records, the report. The run's exit status.
+int drawrun(const std::string& outname, const std::string& title, const plat::runs::Input& input) {
+    plat::runs::make_place(runs, input);
+    if (!pagefile.create(outname, pagemode)) {
+        plat::report({"\nError opening plot file ", " .\n", true}, postf, outname, errno);
+        return failed;
+    }
+    if (!readheader()) return failed;
+    const std::optional<scales> sc = fitpage(highx, highy, oldformat, aspect, oldaspect, landscape);
+    if (!sc) {
+        failure("a zero screen size or aspect ratio");
+        return failed;
+    }
+    const bool ended = kind == page::Kind::svg   ? drawslide<Svg>(*sc, title)
+                       : kind == page::Kind::pdf ? drawslide<Pdf>(*sc, title)
+                                                 : drawslide<PsPage>(*sc, title);
+    const bool written = pagefile.finish();
+    if (written) {
+        plat::runs::wrote(outname, readname);
+        con.str("\n\nDone ! Output file ");
+        con.str(postf);
+        con.str(" created!\n");
+        if (!ended) failure("the slide file ends before its end record");
+    } else {
+        plat::report({"\nError writing plot file ", " .\n", true}, postf, outname, pagefile.error());
+    }
+    return ended && written ? done : failed;
+}
+
+// What is reset at the start of each run: nothing of an earlier run
+// carries over.
+void fresh() {
     pagefile.abandon();
     highx = highy = 0;
     oldformat = 0;
@@ -661,6 +716,81 @@ plat::runs::Outcome convert(const plat::runs::Input& input) {
     boxlox = boxloy = boxhix = boxhiy = 0;
     slidef.clear();
     postf.clear();
+}
+
+// Whether the file open in `in` is a slide library, told by its first
+// bytes; nothing of it is taken.
+bool library_open() {
+    const std::size_t n = in.ensure(plat::slidelib::mark_size);
+    return plat::slidelib::is_library(in.ahead(), n);
+}
+
+// A slide library: each slide it holds as a run of its own, in the order
+// of its directory, each page in a folder named after the library. The
+// library is open in `in`, under libname.
+plat::runs::Outcome library(const plat::runs::Input& input, const std::string& libname) {
+    namespace lib = plat::slidelib;
+    const lib::Library l = lib::read(in);
+    plat::runs::Outcome o{0, 0, done};
+    auto count = [&o](int status) {
+        ++o.runs;
+        if (status != done) {
+            ++o.failed;
+            o.status = failed;
+        }
+    };
+    // The members' pages go into a folder named after the library's base
+    // name, beside it or below --dir.
+    const std::string_view last = plat::last_part(libname);
+    const std::string folder = std::string(last.substr(0, last.rfind('.')));
+    plat::runs::Input place = input;
+    place.below = plat::tree::join(input.below, folder + "/");
+    const std::string beside = libname.substr(0, plat::folder_length(libname)) + folder;
+    if (!l.problems.empty()) {
+        for (const std::string& p : l.problems) plat::runs::failure(libname, p);
+        count(failed);
+    }
+    for (const lib::Member& m : l.members) {
+        fresh();
+        const std::string member = libname + "(" + lib::shown(m.name) + ")";
+        readname = member;
+        const auto fault =
+            std::find_if(l.faults.begin(), l.faults.end(), [&m](const lib::Fault& f) { return f.place == m.place; });
+        if (fault != l.faults.end()) {
+            plat::runs::failure(member, fault->text);
+            count(failed);
+            continue;
+        }
+        std::string file = lib::file_name(m);
+        file = file.substr(0, file.size() - 4) + std::string(page_extension());
+        std::string outname =
+            runs.outdir.empty() ? plat::tree::join(beside, file) : plat::runs::page_place(runs, place, file);
+        if (plat::runs::written_before(member, outname)) {
+            count(failed);
+            continue;
+        }
+        if (runs.outdir.empty()) plat::tree::make_folders(beside);
+        slidef = member;
+        postf = outname;
+        plat::upcase(slidef);
+        plat::upcase(postf);
+        modelines();
+        if (!in.window(m.offset, m.length())) {
+            plat::runs::failure(member, "the library cannot be read at its member");
+            count(failed);
+            continue;
+        }
+        count(drawrun(outname, std::string(last) + "(" + lib::shown(m.name) + ")", place));
+    }
+    in.close();
+    return o;
+}
+
+// The run of one input, from its names to the final report: how it ended.
+plat::runs::Outcome convert(const plat::runs::Input& input) {
+    using plat::runs::one;
+    in.close();
+    fresh();
     if (input.name.empty()) {
         con.str("\nSlide file name must be specified.\n\n");
         return one(nothing);
@@ -672,65 +802,29 @@ plat::runs::Outcome convert(const plat::runs::Input& input) {
     // messages show the upper-case names. A slide found in a folder is
     // read under its own name.
     auto open = [](const std::string& name) { return in.open(name, plat::Mode::binary); };
-    const plat::Found found =
-        input.exact ? plat::exact_input(input.name, open) : plat::find_input(input.name, ".sld", open);
+    plat::Found found = input.exact ? plat::exact_input(input.name, open) : plat::find_input(input.name, ".sld", open);
+    // With --each, a library named as a slide stands for its slides.
+    std::string libname;
+    if (!found.opened && runs.each) libname = library_named(input.name);
+    if (!libname.empty()) found = plat::exact_input(libname, open);
     readname = found.name;
     if (found.opened && plat::runs::repeated(input.name, found.name)) return {0, 0, done};
-    std::string outname =
-        plat::runs::page_place(runs, input,
-                               plat::page_name(found, kind != page::Kind::postscript ? page::extension(kind)
-                                                      : epsout == 1                  ? ".eps"
-                                                                                     : ".ps"));
+    if (found.opened && runs.each && library_open()) return library(input, found.name);
+    std::string outname = plat::runs::page_place(runs, input, plat::page_name(found, page_extension()));
     if (found.opened && plat::runs::written_before(found.name, outname)) return one(failed);
     slidef = found.base + ".sld";
     postf = outname;
     plat::upcase(slidef);
     plat::upcase(postf);
-
-    con.str("\nInput slide file ");
-    con.str(slidef);
-    con.str(kind == page::Kind::svg   ? ", Output SVG file "
-            : kind == page::Kind::pdf ? ", Output PDF file "
-                                      : ", Output PostScript file ");
-    con.str(postf);
-    con.str(".\n");
-    con.str(fullcolor == 1 ? "\nFull Color: RGB triples will be output." : "\nMonochrome output assumed.");
-    if (epsout == 1 && kind == page::Kind::postscript) con.str("\nGenerating Encapsulated PostScript file.");
-    if (landscape == 1) con.str("\nRotating plots to landscape orientation. ");
-
+    modelines();
     if (!found.opened) {
         plat::report({"\nError opening slide file ", " .\n", true}, slidef, found.name, found.error);
         library_hint(input.name);
         return one(failed);
     }
-    plat::runs::make_place(runs, input);
-    if (!pagefile.create(outname, pagemode)) {
-        plat::report({"\nError opening plot file ", " .\n", true}, postf, outname, errno);
-        return one(failed);
-    }
-
-    if (!readheader()) return one(failed);
-    const std::optional<scales> sc = fitpage(highx, highy, oldformat, aspect, oldaspect, landscape);
-    if (!sc) {
-        failure("a zero screen size or aspect ratio");
-        return one(failed);
-    }
-    const std::string title(plat::last_part(found.name));
-    const bool ended = kind == page::Kind::svg   ? drawslide<Svg>(*sc, title)
-                       : kind == page::Kind::pdf ? drawslide<Pdf>(*sc, title)
-                                                 : drawslide<PsPage>(*sc, title);
+    const int status = drawrun(outname, std::string(plat::last_part(found.name)), input);
     in.close();
-    const bool written = pagefile.finish();
-    if (written) {
-        plat::runs::wrote(outname, found.name);
-        con.str("\n\nDone ! Output file ");
-        con.str(postf);
-        con.str(" created!\n");
-        if (!ended) failure("the slide file ends before its end record");
-    } else {
-        plat::report({"\nError writing plot file ", " .\n", true}, postf, outname, pagefile.error());
-    }
-    return one(ended && written ? done : failed);
+    return one(status);
 }
 
 }  // namespace

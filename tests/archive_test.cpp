@@ -4,6 +4,9 @@
 // with its line on standard error.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -148,7 +151,9 @@ TEST(Archive, EveryFailureHasItsLineAndTheCommandItsCount) {
         for (const char* n : {"good", "cut", "text", "missing", "zero"}) words.emplace_back(n);
         const harness::Result r = harness::run(ORBISK_BIN, words, files);
         EXPECT_EQ(r.status, 1);
-        if (quiet) EXPECT_EQ(r.out, "");
+        if (quiet) {
+            EXPECT_EQ(r.out, "");
+        }
         EXPECT_EQ(r.err,
                   "orbisk: cut.sld: the slide file ends before its end record\n"
                   "orbisk: text.sld: not a slide file\n"
@@ -174,6 +179,132 @@ TEST(Archive, NamesAreNamesAfterTheWordThatEndsTheOptions) {
                                             {"-R.plt", plot::Plot().move(1, 1).draw(5, 5).end().bytes()}});
     EXPECT_EQ(k.status, 0) << k.out << k.err;
     EXPECT_EQ(k.files.count("-R.ps"), 1U);
+}
+
+std::string read_file(const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// Every slide of each real library converts, with --each, to the page that
+// orbisk writes from the member file slbsplit takes out of it: byte for byte
+// as PostScript and EPS, and as SVG and PDF but for the title, which names
+// the library and the member.
+TEST(Library, EachRealMemberAsItsSlideFile) {
+    const std::filesystem::path dir = std::filesystem::path(REALWORLD_DIR) / "slides";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no real-world slides here";
+    int seen = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        if (e.path().extension() != ".slb") continue;
+        ++seen;
+        const std::string libfile = e.path().filename().string();
+        const std::string folder = e.path().stem().string();
+        SCOPED_TRACE(libfile);
+        const Files lib = {{libfile, read_file(e.path())}};
+        const harness::Result split = harness::run(SLBSPLIT_BIN, {libfile}, lib);
+        ASSERT_EQ(split.status, 0) << split.out << split.err;
+        Files members;
+        for (const auto& [name, bytes] : split.files)
+            if (name != libfile) members[name] = bytes;
+        ASSERT_FALSE(members.empty());
+        for (const char* kind : {"-R", "-E", "--svg", "--pdf"}) {
+            SCOPED_TRACE(kind);
+            const harness::Result r = harness::run(ORBISK_BIN, {"--each", "-C", kind, libfile}, lib);
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.err, "");
+            std::size_t pages = 0;
+            for (const auto& [sld, bytes] : members) {
+                const std::string base = sld.substr(0, sld.size() - 4);
+                const std::string ext = kind == std::string("-R")   ? ".ps"
+                                        : kind == std::string("-E") ? ".eps"
+                                                                    : std::string(".") + (kind + 2);
+                const harness::Result alone = harness::run(ORBISK_BIN, {"-C", kind, sld}, {{sld, bytes}});
+                ASSERT_EQ(alone.status, 0);
+                std::string want = alone.files.at(base + ext);
+                if (ext == ".svg" || ext == ".pdf") {
+                    // The title names the library and the member, as stored.
+                    std::string member = base;
+                    for (char& c : member) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                    const std::string from = ext == ".svg" ? "<title>" + sld + "</title>" : "(" + sld + ")";
+                    const std::string to = ext == ".svg" ? "<title>" + libfile + "(" + member + ")</title>"
+                                                         : "(" + libfile + "\\(" + member + "\\))";
+                    const std::size_t at = want.find(from);
+                    ASSERT_NE(at, std::string::npos) << from;
+                    want.replace(at, from.size(), to);
+                }
+                const std::string page = folder + "/" + base + ext;
+                ASSERT_EQ(r.files.count(page), 1U) << page;
+                std::string got = r.files.at(page);
+                if (ext == ".pdf") {
+                    // The title is in the last object: only where the
+                    // cross-reference starts moves.
+                    got.erase(got.rfind("startxref"));
+                    want.erase(want.rfind("startxref"));
+                }
+                EXPECT_EQ(harness::difference(got, want), "") << page;
+                ++pages;
+            }
+            EXPECT_EQ(r.files.size(), 1 + pages);  // the library and its pages, nothing else
+        }
+    }
+    EXPECT_GT(seen, 0);
+}
+
+// A library's members whose names make no file name get their place in the
+// library as their page's name; a damaged member fails its own run, and a
+// member the directory puts inside itself is a failed run of its own.
+TEST(Library, HostileNamesAndDamagedMembers) {
+    const std::string good = a_slide(100);
+    std::string lib =
+        slide::library({{"DOOR", good}, {"con", good}, {"-R", good}, {"a b", good}, {"CUT", cut_slide()}});
+    const Files files = {{"icons.slb", lib}};
+    harness::Options o;
+    o.dirs = {"pages"};
+    const harness::Result r = harness::run(ORBISK_BIN, {"--each", "-E", "--dir", "pages", "icons.slb"}, files, "", o);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "orbisk: icons.slb(CUT): the slide file ends before its end record\norbisk: 1 of 5 failed\n");
+    for (const char* page : {"pages/icons/door.eps", "pages/icons/member-2.eps", "pages/icons/member-3.eps",
+                             "pages/icons/member-4.eps", "pages/icons/cut.eps"})
+        EXPECT_EQ(r.files.count(page), 1U) << page;
+    EXPECT_NE(r.out.find("\nInput slide file ICONS.SLB(DOOR), Output PostScript file PAGES/ICONS/DOOR.EPS.\n"),
+              std::string::npos);
+
+    // A member inside the directory, and a library cut short in its
+    // directory.
+    std::string inside = slide::library_header() + slide::library_entry("HERE", 5);
+    inside += slide::library_entry("DOOR", static_cast<std::uint32_t>(inside.size() + 36 * 2));
+    inside += slide::library_entry("", 0) + good;
+    const harness::Result d = harness::run(ORBISK_BIN, {"--each", "--svg", "in.slb", "cut.slb"},
+                                           {{"in.slb", inside}, {"cut.slb", lib.substr(0, 50)}});
+    EXPECT_EQ(d.status, 1);
+    EXPECT_EQ(d.err,
+              "orbisk: in.slb(HERE): member 1 (HERE): offset 5 lies inside the directory\n"
+              "orbisk: cut.slb: cut short in its directory, after 0 entries\n"
+              "orbisk: 2 of 3 failed\n");
+    EXPECT_EQ(d.files.count("in/door.svg"), 1U);
+}
+
+// Without --each a library is refused as it always was, with a line that
+// says what converts it.
+TEST(Library, WithoutEachTheLibraryIsRefused) {
+    const Files files = {{"icons.slb", slide::library({{"DOOR", a_slide(100)}})},
+                         {"lib.sld", slide::library({{"A", a_slide(100)}})}};
+    harness::Result r = harness::run(ORBISK_BIN, {"icons"}, files);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(
+        r.err,
+        "orbisk: ICONS.SLD: No such file or directory\n"
+        "orbisk: icons.slb is a slide library: --each converts every slide it holds, or slbsplit takes them out\n");
+    r = harness::run(ORBISK_BIN, {"lib"}, files);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "orbisk: lib.sld: a slide library: --each converts every slide it holds\n");
+    EXPECT_EQ(r.files, files);
+    // With it, both stand for their slides.
+    r = harness::run(ORBISK_BIN, {"--each", "icons", "lib"}, files);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.files.count("icons/door.ps") + r.files.count("lib/a.ps"), 2U);
 }
 
 }  // namespace

@@ -178,9 +178,10 @@ TEST(Each, OrbiskAgainstRunsOfTheSingleNames) {
         {"two names", {}, {"plain", "high"}},
         {"colour, fill and byte order start again", {"-C"}, {"colour", "plain", "open", "plain2", "high", "plain3"}},
         {"the header level starts again", {"-E", "-R"}, {"old", "plain", "old2", "high"}},
-        {"failing names between good ones: not found, zero size, a library, cut short",
+        // (A library stands for its slides with --each: tests/archive_test.cpp.)
+        {"failing names between good ones: not found, zero size, cut short",
          {"-C", "-E"},
-         {"plain", "nosuch", "high", "zero", "old", "lib", "open", "plain2"}},
+         {"plain", "nosuch", "high", "zero", "old", "open", "plain2"}},
         {"names as people type them, twice: converted once",
          {"-c"},
          {"plain2", "sub/deep", "plain.sld", {"plain2", again}, {"plain", again}, {"./sub/deep.sld", again}}},
