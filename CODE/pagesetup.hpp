@@ -27,9 +27,10 @@ std::string_view extension(Kind kind);
 constexpr std::string_view long_options =
     "  --svg      an SVG page (NAME.svg)\n"
     "  --pdf      a PDF page (NAME.pdf)\n"
-    "  --each     convert every name given\n"
+    "  --each     convert every name given; a folder: every file below it\n"
     "  --dir DIR  write the pages into DIR\n"
-    "  --quiet    no progress lines\n"
+    "  --quiet    nothing on standard output\n"
+    "  --         the words after it are names\n"
     "  --help     this text\n"
     "  --version  the version\n";
 

@@ -13,9 +13,10 @@ namespace texts {
 inline const std::string long_options =
     "  --svg      an SVG page (NAME.svg)\n"
     "  --pdf      a PDF page (NAME.pdf)\n"
-    "  --each     convert every name given\n"
+    "  --each     convert every name given; a folder: every file below it\n"
     "  --dir DIR  write the pages into DIR\n"
-    "  --quiet    no progress lines\n"
+    "  --quiet    nothing on standard output\n"
+    "  --         the words after it are names\n"
     "  --help     this text\n"
     "  --version  the version\n";
 

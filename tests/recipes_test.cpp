@@ -1,0 +1,118 @@
+// The README's recipes for whole folders, run as written, one line after
+// another, on a small archive of mixed-case names, spaces, subfolders, a
+// slide library and a slide cut short: each line gives the pages it must.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "harness.hpp"
+#include "plot_builder.hpp"
+#include "slide_builder.hpp"
+
+namespace {
+
+using harness::Files;
+
+// The shell lines of the README's section of that heading: every line of
+// its ```sh blocks that is neither blank nor a comment.
+std::vector<std::string> recipes(const std::string& heading) {
+    std::ifstream f(README_FILE);
+    std::vector<std::string> lines;
+    bool in_section = false, in_block = false;
+    for (std::string line; std::getline(f, line);) {
+        if (line.starts_with("## ")) in_section = line == "## " + heading;
+        if (!in_section) continue;
+        if (line.starts_with("```")) {
+            in_block = !in_block && line == "```sh";
+            continue;
+        }
+        if (in_block && !line.empty() && !line.starts_with("#")) lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string a_slide(std::uint16_t x) { return slide::Slide().vector(10, 10, x, 200).end().bytes(); }
+
+// What a line must do: its exit status, its standard error, and the files
+// it adds.
+struct Want {
+    int status;
+    std::string err;
+    std::set<std::string> added;
+};
+
+TEST(Recipes, WholeFoldersAsWritten) {
+    if (harness::windows()) GTEST_SKIP() << "the POSIX shell's recipes";
+    const std::string bin = std::filesystem::path(ORBISK_BIN).parent_path().string();
+    Files files = {
+        {"archive/disk1/PLAN.SLD", a_slide(100)},
+        {"archive/disk1/door.sld", a_slide(110)},
+        {"archive/disk2/PLAN.SLD", a_slide(120)},
+        {"archive/disk2/Child One.Sld", a_slide(130)},
+        {"archive/disk2/old.sld", slide::Slide().vector(1, 1, 5, 5).bytes()},
+        {"archive/disk2/icons.slb", slide::library({{"DOOR", a_slide(140)}, {"WINDOW", a_slide(150)}})},
+        {"pen.cfg", plot::pencfg({1, 2, 3, 4, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1})},
+        {"plots/a.plt", plot::Plot().move(10, 10).draw(300, 300).end().bytes()},
+        {"plots/sub/B.PLT", plot::Plot().pen(2).move(10, 10).draw(600, 30).end().bytes()},
+        {"plan.sld", a_slide(160)},
+        {"-R.sld", a_slide(170)},
+        {"symbols.slb", slide::library({{"ARROW", a_slide(180)}})},
+        {"cdrom/x.sld", a_slide(190)},
+        {"cdrom/Y.SLD", a_slide(200)},
+        {"psplots/p.plt", "%!PS-Adobe-1.0\n%%BoundingBox: 0 0 100 100\n%%EndComments\n0 0 moveto 9 9 lineto stroke\n"},
+    };
+    const std::string cut = "orbisk: archive/disk2/old.sld: the slide file ends before its end record\n";
+    const std::map<std::string, Want> wants = {
+        {"mkdir -p pages", {0, "", {}}},
+        {"orbisk --each --pdf --dir pages archive",
+         {1,
+          cut + "orbisk: 1 of 7 failed\n",
+          {"pages/disk1/PLAN.PDF", "pages/disk1/door.pdf", "pages/disk2/PLAN.PDF", "pages/disk2/Child One.pdf",
+           "pages/disk2/old.pdf", "pages/disk2/icons/door.pdf", "pages/disk2/icons/window.pdf"}}},
+        {"orbisk --each --quiet -C -E archive",
+         {1,
+          cut + "orbisk: 1 of 7 failed\n",
+          {"archive/disk1/PLAN.EPS", "archive/disk1/door.eps", "archive/disk2/PLAN.EPS", "archive/disk2/Child One.eps",
+           "archive/disk2/old.eps", "archive/disk2/icons/door.eps", "archive/disk2/icons/window.eps"}}},
+        {"kalvane --each --quiet --svg --dir pages plots", {0, "", {"pages/a.svg", "pages/sub/B.SVG"}}},
+        {"orbisk --each -E -- *.sld", {0, "", {"plan.eps", "-R.eps"}}},
+        {"slbsplit --each -d slides *.slb", {0, "", {"slides/symbols/arrow.sld"}}},
+        {"mkdir -p mono colour", {0, "", {}}},
+        {"orbisk --each -E --dir mono cdrom", {0, "", {"mono/x.eps", "mono/Y.EPS"}}},
+        {"orbisk --each -C -E --dir colour cdrom", {0, "", {"colour/x.eps", "colour/Y.EPS"}}},
+        {"find psplots -iname '*.plt' -exec sh -c 'for f; do fenwix \"$f\" || echo \"failed: $f\"; done' sh {} +",
+         {0, "", {"psplots/p.eps"}}},
+    };
+    harness::Options o;
+    o.native = true;
+    // Empty folders do not carry over from one line to the next, as files
+    // do: those the lines make are made before each.
+    o.dirs = {"slides", "pages", "mono", "colour"};
+    o.readonly = {"cdrom"};
+    const std::vector<std::string> lines = recipes("Whole folders");
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        // The line as written, its comment and all.
+        std::string command = line.substr(0, line.find(" # "));
+        while (command.ends_with(' ')) command.pop_back();
+        const auto want = wants.find(command);
+        ASSERT_NE(want, wants.end()) << "a recipe this test does not know";
+        const harness::Result r = harness::run("/bin/sh", {"-c", "PATH='" + bin + "':$PATH; " + line}, files, "", o);
+        EXPECT_EQ(r.status, want->second.status) << r.err;
+        EXPECT_EQ(r.err, want->second.err);
+        std::set<std::string> added;
+        for (const auto& [name, bytes] : r.files)
+            if (files.count(name) == 0) added.insert(name);
+        EXPECT_EQ(added, want->second.added);
+        files = r.files;
+    }
+}
+
+}  // namespace
