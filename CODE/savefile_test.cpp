@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "pending.hpp"
 #include "stream.hpp"
@@ -359,10 +361,17 @@ TEST(Replacement, ThePendingTemporaryIsRemovedOnRequest) {
 // temporary: a page written through its descriptor, or a table saved as
 // kalvane saves its pen table, through a writer.
 TEST(Replacement, ASignalThatEndsTheProgramLeavesNoTemporary) {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, -SIGINT, -SIGTERM}) {
-        const bool table = sig < 0;
-        sig = table ? -sig : sig;
-        SCOPED_TRACE(std::to_string(sig) + (table ? " during a table's save" : ""));
+    struct Case {
+        int sig;
+        bool table;
+    };
+    std::vector<Case> cases;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2, SIGXCPU})
+        cases.push_back({sig, false});
+    cases.push_back({SIGINT, true});
+    cases.push_back({SIGTERM, true});
+    for (const auto [sig, table] : cases) {
+        SCOPED_TRACE(std::string(strsignal(sig)) + (table ? " during a table's save" : ""));
         Folder f;
         const fs::path name = f.dir / "child1.sld";
         std::ofstream(name) << "old";
@@ -372,6 +381,9 @@ TEST(Replacement, ASignalThatEndsTheProgramLeavesNoTemporary) {
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             ::close(p[0]);
+            // A quit or the CPU limit leaves no core file behind.
+            const rlimit no_core{0, 0};
+            setrlimit(RLIMIT_CORE, &no_core);
             plat::terminal::start();
             plat::Replacement r;
             plat::Writer w;
