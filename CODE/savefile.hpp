@@ -3,16 +3,41 @@
 // signal that ends it, leaves the file as it was.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "file.hpp"
 #include "stream.hpp"
 
 namespace plat {
 
+// The names of temporary files.
+namespace temporary {
+
+// How many names are tried before a directory is taken to hold no room
+// for one: enough for the few that a one- or two-character name allows.
+constexpr int attempts = 1000;
+
+// The last part of the name of a temporary file beside a file whose last
+// part is `last`, in the units the system counts a name's length in
+// (bytes of UTF-8, or UTF-16): hidden (it begins with a dot), and no
+// longer than `last`, so that any name the system takes can be replaced;
+// only a one-unit name, which no hidden name but "." can match, gets two.
+// As much of `last` as fits follows the dot, never cut inside a
+// character, then letters and digits drawn from `draw`: six for a name of
+// 13 units or more, about half the room for a shorter one.
+template <class Char>
+std::basic_string<Char> name_part(std::basic_string_view<Char> last, std::uint64_t draw);
+// A fresh random number for name_part().
+std::uint64_t draw();
+
+}  // namespace temporary
+
 // An output file written whole or not at all: the bytes go to a hidden
-// temporary file (".NAME.XXXXXX") in the directory of the name, which
-// takes the name only when commit() is called. Until then the named file
+// temporary file (temporary::name_part: ".NAMXXX" for NAME.ext) in the
+// directory of the name, which takes the name only when commit() is
+// called. Until then the named file
 // is as it was, and abandon() or the destructor removes the temporary.
 //
 // Where no temporary file can serve, the named file itself is written:

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -156,8 +158,90 @@ unsigned new_file_mode() {
     return 0666 & ~mask;
 }
 
+// Whether name is one that a temporary file beside the file `of` may
+// have: hidden, no longer than `of` (but for a name of one byte), a start
+// of ".OF", then letters and digits.
 bool hidden_temporary(const std::string& name, const std::string& of) {
-    return name.size() == of.size() + 8 && name.rfind("." + of + ".", 0) == 0;
+    const std::string hidden = "." + of;
+    if (name.size() < 2 || name.size() > std::max<std::size_t>(of.size(), 2) || name[0] != '.') return false;
+    const std::size_t same = std::mismatch(name.begin(), name.end(), hidden.begin(), hidden.end()).first - name.begin();
+    const std::string drawn = name.substr(std::min(same, name.size() - 1));
+    return std::all_of(drawn.begin(), drawn.end(), [](char c) { return std::isalnum(c) != 0; });
+}
+
+// The temporary's name, with a draw of 0 (whose letters are all A): as
+// much of the name as fits, never more than the name's own length.
+TEST(TemporaryName, KeepsAsMuchOfTheNameAsFits) {
+    const std::string longest(255, 'x');
+    struct Case {
+        std::string last, temp;
+    };
+    const Case cases[] = {
+        {"a", ".A"},  // the one name no hidden name of its length can match
+        {"ab", ".A"},
+        {"abc", ".aA"},
+        {"a.ps", ".aAA"},
+        {"plan.ps", ".plaAAA"},
+        {"child3.sld", ".chilAAAAA"},
+        {"drawing-one.ps", ".drawingAAAAAA"},
+        {longest, std::string(1, '.').append(longest, 0, 248).append("AAAAAA")},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9.ps",
+         ".\xC3\xA9\xC3\xA9"
+         "AAAA"},                     // whole characters fit
+        {"ab\xC3\xA9.ps", ".abAAA"},  // not half a character
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.last);
+        EXPECT_EQ(plat::temporary::name_part<char>(c.last, 0), c.temp);
+    }
+    // UTF-16, where a character beyond the first plane takes two units,
+    // which stay together.
+    const std::wstring pair = {L'a', L'b', wchar_t(0xD83D), wchar_t(0xDE00), L'c', L'd', L'e'};
+    EXPECT_EQ(plat::temporary::name_part<wchar_t>(pair, 0), L".abAAA");
+    // Every length up to the longest a folder takes.
+    for (std::size_t n = 1; n <= longest.size(); ++n) {
+        const std::string last = longest.substr(0, n), temp = plat::temporary::name_part<char>(last, 12345);
+        EXPECT_TRUE(hidden_temporary(temp, last)) << n << ": " << temp;
+    }
+    EXPECT_NE(plat::temporary::name_part<char>("plan.ps", 0), plat::temporary::name_part<char>("plan.ps", 1));
+    EXPECT_NE(plat::temporary::draw(), plat::temporary::draw());
+}
+
+// A name as long as a folder takes, and the shortest, are written and
+// replaced whole through a temporary that fits.
+TEST(Replacement, EveryNameALengthAFolderTakesIsReplaced) {
+    const std::string big(2 * plat::Writer::capacity + 5, 'n');
+    for (const std::size_t n : {1, 2, 3, 4, 255}) {
+        SCOPED_TRACE(n);
+        Folder f;
+        const std::string last(n, 'p');
+        const fs::path name = f.dir / last;
+        std::ofstream(name) << "old";
+        plat::Replacement r;
+        ASSERT_TRUE(r.open(name.string())) << std::strerror(errno);
+        std::set<std::string> names = f.names();
+        names.erase(last);
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_TRUE(hidden_temporary(*names.begin(), last)) << *names.begin();
+        ASSERT_TRUE(write_through(r, big));
+        EXPECT_EQ(contents(name), "old");
+        ASSERT_TRUE(r.commit());
+        EXPECT_EQ(contents(name), big);
+        EXPECT_EQ(f.names(), std::set<std::string>{last});
+    }
+}
+
+// A two-letter name leaves room for few temporaries: the one of them still
+// free is found, and the files that have the others are untouched.
+TEST(Replacement, AShortNameFindsTheTemporaryNameLeft) {
+    Folder f;
+    const std::string drawn = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (const char c : drawn.substr(1)) std::ofstream(f.dir / (std::string(".") + c)) << c;
+    std::ofstream(f.dir / "ab") << "old";
+    ASSERT_TRUE(save(f.dir / "ab", "new"));
+    EXPECT_EQ(contents(f.dir / "ab"), "new");
+    EXPECT_EQ(f.entries(), drawn.size());
+    for (const char c : drawn.substr(1)) EXPECT_EQ(contents(f.dir / (std::string(".") + c)), std::string(1, c));
 }
 
 TEST(Replacement, TheNameChangesOnlyAtTheCommitAndThenWhole) {

@@ -660,9 +660,13 @@ TEST_F(Whole, ASignalLeavesTheEarlierPage) {
             Live live{.fed = p.input, .feed = p.body, .signal = c.signal, .ignored = c.ignored};
             if (survives) live.then = p.end;
             const LiveResult r = run_live(p, with(p.others, {{at, earlier}}), o, live);
-            const std::string temp = c.folder + "." + p.page + ".";
-            EXPECT_EQ(r.temp.substr(0, temp.size()), temp);
-            EXPECT_EQ(r.temp.size(), temp.size() + 6) << r.temp;
+            // The temporary is hidden beside the page, its name no longer
+            // than the page's and beginning as it does.
+            EXPECT_EQ(r.temp.substr(0, c.folder.size()), c.folder);
+            const std::string temp = r.temp.substr(c.folder.size());
+            EXPECT_TRUE(temp.find('/') == std::string::npos && temp.starts_with("." + p.page.substr(0, 3)) &&
+                        temp.size() == p.page.size())
+                << r.temp;
             if (survives) {
                 EXPECT_EQ(r.status, 0);
                 EXPECT_EQ(r.out, normal.out);
