@@ -49,6 +49,36 @@ bool rewind(Handle h) { return _lseeki64(h, 0, SEEK_SET) == 0; }
 
 bool close(Handle h) { return _close(h) == 0; }
 
+namespace {
+
+std::optional<Identity> identity_of(HANDLE h) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileInformationByHandle(h, &info) == 0) return std::nullopt;
+    return Identity{info.dwVolumeSerialNumber,
+                    (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+}  // namespace
+
+std::optional<Identity> identity(Handle h) {
+    if (h < 0) return std::nullopt;
+    const auto os = reinterpret_cast<HANDLE>(_get_osfhandle(h));
+    if (os == INVALID_HANDLE_VALUE) return std::nullopt;
+    return identity_of(os);
+}
+
+std::optional<Identity> identity(const std::string& name, bool follow_links) {
+    // Opened for no access at all, which any file (a folder too) allows,
+    // and shared every way: no one else's open is disturbed.
+    const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (follow_links ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+    HANDLE h = CreateFileW(widename(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, flags, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    const std::optional<Identity> id = identity_of(h);
+    CloseHandle(h);
+    return id;
+}
+
 bool remove_now(const char* name) {
     // The name in UTF-16 on the stack: the console's break handler may call
     // this while the program is anywhere.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -103,8 +104,14 @@ class WholeFile {
     WholeFile(const WholeFile&) = delete;
     WholeFile& operator=(const WholeFile&) = delete;
 
-    // False when the file cannot be created; errno then tells why.
-    bool create(const std::string& name, Mode mode, Replacement::Links links = Replacement::Links::follow);
+    // False when the file cannot be created; errno then tells why. Where
+    // the name leads to one of the files of keep (the files the run reads,
+    // by their file::identity), through its links as links says (with
+    // Links::replace, a link at the name is no way to the file), it is
+    // not opened either: is_input() then tells so (errno is EINVAL), and
+    // the file is untouched.
+    bool create(const std::string& name, Mode mode, Replacement::Links links = Replacement::Links::follow,
+                std::span<const file::Identity> keep = {});
     // False when a write, the close or the replacing failed; error() then
     // tells why, and the named file is as it was.
     bool finish();
@@ -115,12 +122,15 @@ class WholeFile {
     // Whether finish() failed at the replacing, after the file was written
     // whole.
     bool unplaced() const { return unplaced_; }
+    // Whether create() refused the name as one of the files to keep.
+    bool is_input() const { return input_; }
 
  private:
     Writer& w_;
     Replacement r_;
     int error_ = 0;
     bool unplaced_ = false;
+    bool input_ = false;
 };
 
 }  // namespace plat

@@ -136,6 +136,67 @@ TEST(WholeFile, ALinkKeepsLeadingToTheSavedFile) {
     EXPECT_EQ(contents(f.dir / "shared" / "pen.cfg"), "new");
 }
 
+// The files a run reads are not replaced, by whatever name leads to them;
+// any other file is, and a link that is replaced itself leads nowhere but
+// to the file it is.
+TEST(WholeFile, TheFilesTheRunReadsAreKept) {
+    using Links = plat::Replacement::Links;
+    Folder f;
+    const fs::path input = f.dir / "plan.plt", pens = f.dir / "pen.cfg";
+    std::ofstream(input) << "the plot read";
+    std::ofstream(pens) << "the pens read";
+    std::ofstream(f.dir / "other.ps") << "an older page";
+    fs::create_symlink("plan.plt", f.dir / "link.ps");
+    fs::create_symlink("link.ps", f.dir / "chain.ps");
+    fs::create_hard_link(input, f.dir / "hard.ps");
+    fs::create_directory_symlink(".", f.dir / "here");
+    plat::Reader plot, table;
+    ASSERT_TRUE(plot.open(input.string(), plat::Mode::binary));
+    ASSERT_TRUE(table.open(pens.string(), plat::Mode::binary));
+    ASSERT_TRUE(plot.identity() && table.identity());
+    EXPECT_EQ(plot.identity(), plat::file::identity((f.dir / "link.ps").string(), true));
+    EXPECT_NE(plot.identity(), table.identity());
+    const plat::file::Identity keep[] = {*table.identity(), *plot.identity()};
+    struct Case {
+        const char* name;
+        Links links;
+        bool kept;  // refused as a file the run reads
+    };
+    const Case cases[] = {
+        {"plan.plt", Links::follow, true},  {"plan.plt", Links::replace, true},
+        {"pen.cfg", Links::follow, true},   {"link.ps", Links::follow, true},
+        {"chain.ps", Links::follow, true},  {"hard.ps", Links::follow, true},
+        {"hard.ps", Links::replace, true},  {"here/plan.plt", Links::replace, true},
+        {"link.ps", Links::replace, false},  // the link gives way, the plot stays
+        {"other.ps", Links::follow, false}, {"new.ps", Links::follow, false},
+    };
+    plat::Writer w;
+    plat::WholeFile file(w);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.links == Links::follow ? ", followed" : ", replaced"));
+        const fs::path name = f.dir / c.name;
+        const std::set<std::string> before = f.names();
+        const std::string was = fs::exists(name) ? contents(name) : "";
+        const bool created = file.create(name.string(), plat::Mode::binary, c.links, keep);
+        EXPECT_EQ(created, !c.kept);
+        EXPECT_EQ(file.is_input(), c.kept);
+        if (created) {
+            w.raw("a new page");
+            EXPECT_TRUE(file.finish());
+            EXPECT_EQ(contents(name), "a new page");
+        } else {
+            EXPECT_EQ(errno, EINVAL);
+            EXPECT_EQ(contents(name), was);
+            EXPECT_EQ(f.names(), before);
+        }
+        EXPECT_EQ(contents(input), "the plot read");
+        EXPECT_EQ(contents(pens), "the pens read");
+    }
+    EXPECT_FALSE(fs::is_symlink(f.dir / "link.ps"));
+    plot.close();
+    EXPECT_FALSE(plot.identity());
+}
+
 // ------------------------------------------------------------ replacement
 
 // Writes the bytes through a writer that owns the replacement's descriptor;
