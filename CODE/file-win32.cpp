@@ -2,6 +2,7 @@
 #include <io.h>
 #include <sys/stat.h>
 
+#include <bit>
 #include <cerrno>
 #include <climits>
 
@@ -62,7 +63,8 @@ std::optional<Identity> identity_of(HANDLE h) {
 
 std::optional<Identity> identity(Handle h) {
     if (h < 0) return std::nullopt;
-    const auto os = reinterpret_cast<HANDLE>(_get_osfhandle(h));
+    // The handle comes as a number: the bits are the handle's.
+    HANDLE os = std::bit_cast<HANDLE>(_get_osfhandle(h));
     if (os == INVALID_HANDLE_VALUE) return std::nullopt;
     return identity_of(os);
 }

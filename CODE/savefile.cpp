@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <random>
+#include <type_traits>
 
 namespace plat {
 
@@ -18,7 +19,7 @@ std::basic_string<Char> name_part(std::basic_string_view<Char> last, std::uint64
     // A character goes whole or not at all: no cut before a UTF-8
     // continuation byte, nor between the halves of a UTF-16 pair.
     const auto inside = [](Char c) {
-        const auto u = static_cast<std::uint32_t>(c);
+        const auto u = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Char>>(c));
         if constexpr (sizeof(Char) == 1) return (u & 0xC0) == 0x80;
         return u >= 0xDC00 && u <= 0xDFFF;
     };
