@@ -36,10 +36,10 @@ std::uint64_t draw();
 }  // namespace temporary
 
 // An output file written whole or not at all: the bytes go to a hidden
-// temporary file (temporary::name_part: ".NAMXXX" for NAME.ext) in the
+// temporary file (temporary::name_part: ".plaXXX" for plan.ps) in the
 // directory of the name, which takes the name only when commit() is
-// called. Until then the named file
-// is as it was, and abandon() or the destructor removes the temporary.
+// called. Until then the named file is as it was, and abandon() or the
+// destructor removes the temporary.
 //
 // Where no temporary file can serve, the named file itself is written:
 // when the name is no regular file (a device such as /dev/null, a FIFO,
