@@ -62,6 +62,26 @@ bool seek(Handle h, std::uint64_t offset) {
 
 bool close(Handle h) { return ::close(h) == 0; }
 
+namespace {
+
+Identity identity_of(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+}  // namespace
+
+std::optional<Identity> identity(Handle h) {
+    struct stat st {};
+    if (h == none || fstat(h, &st) != 0) return std::nullopt;
+    return identity_of(st);
+}
+
+std::optional<Identity> identity(const std::string& name, bool follow_links) {
+    struct stat st {};
+    if ((follow_links ? stat(name.c_str(), &st) : lstat(name.c_str(), &st)) != 0) return std::nullopt;
+    return identity_of(st);
+}
+
 bool remove_now(const char* name) { return ::unlink(name) == 0; }
 
 }  // namespace plat::file

@@ -2,6 +2,7 @@
 #include <io.h>
 #include <sys/stat.h>
 
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cwchar>
@@ -84,6 +85,37 @@ bool seek(Handle h, std::uint64_t offset) {
 }
 
 bool close(Handle h) { return _close(h) == 0; }
+
+namespace {
+
+std::optional<Identity> identity_of(HANDLE h) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileInformationByHandle(h, &info) == 0) return std::nullopt;
+    return Identity{info.dwVolumeSerialNumber,
+                    (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+}  // namespace
+
+std::optional<Identity> identity(Handle h) {
+    if (h < 0) return std::nullopt;
+    // The handle comes as a number: the bits are the handle's.
+    HANDLE os = std::bit_cast<HANDLE>(_get_osfhandle(h));
+    if (os == INVALID_HANDLE_VALUE) return std::nullopt;
+    return identity_of(os);
+}
+
+std::optional<Identity> identity(const std::string& name, bool follow_links) {
+    // Opened for no access at all, which any file (a folder too) allows,
+    // and shared every way: no one else's open is disturbed.
+    const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (follow_links ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+    HANDLE h = CreateFileW(widename(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, flags, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    const std::optional<Identity> id = identity_of(h);
+    CloseHandle(h);
+    return id;
+}
 
 bool remove_now(const char* name) {
     // The name in UTF-16 on the stack: the console's break handler may call

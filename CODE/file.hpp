@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace plat::file {
@@ -32,6 +33,21 @@ bool rewind(Handle h);
 bool seek(Handle h, std::uint64_t offset);
 // False when the close reports an error.
 bool close(Handle h);
+// The one file that an open file or a name is, whichever of its names
+// leads to it: its device and its number there (on Windows the volume's
+// serial number and the file's index).
+struct Identity {
+    std::uint64_t device = 0;
+    std::uint64_t number = 0;
+    friend bool operator==(const Identity&, const Identity&) = default;
+};
+// The file open at h; none when the system tells no file (a pipe, a
+// console, a closed handle).
+std::optional<Identity> identity(Handle h);
+// The file a name leads to: through its links where follow_links is true,
+// else the name itself, a link at the end of it not followed (the links on
+// its way are). None when there is no file of the name.
+std::optional<Identity> identity(const std::string& name, bool follow_links);
 // Removes the named file. Safe to call from a signal handler: it takes no
 // memory and touches nothing but the name given.
 bool remove_now(const char* name);

@@ -108,12 +108,18 @@ bool Replacement::open(const std::string& name, Links links) {
         mode = st.st_mode & 0777;
     }
 
-    // A long name is cut in the temporary's, which must fit the directory.
+    // A name no other file has, made by this open and no other.
     const std::string dir = directory_of(target);
-    std::string temp = dir + "." + target.substr(dir.size(), 200) + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
+    const std::string last = target.substr(dir.size());
+    std::string temp;
+    int fd = -1;
+    for (int i = 0; i < temporary::attempts && fd < 0; ++i) {
+        temp = dir + temporary::name_part<char>(last, temporary::draw());
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd >= 0) {
-        if (fcntl(fd, F_SETFD, FD_CLOEXEC) != 0 || fchmod(fd, mode) != 0) {
+        if (fchmod(fd, mode) != 0) {
             const int why = errno;
             ::close(fd);
             ::unlink(temp.c_str());

@@ -77,12 +77,14 @@ bool Replacement::open(const std::string& name, Links /*links*/) {
         return open_;
     }
     if (exists) CloseHandle(existing);
+    // A name no other file has, made by this open and no other; its length
+    // counted as the system counts it, in UTF-16.
     const std::string dir = directory_of(name);
-    const std::string base = name.substr(dir.size(), 200);
+    const std::wstring wdir = widename(dir), last = widename(name.substr(dir.size()));
     HANDLE h = INVALID_HANDLE_VALUE;
     std::wstring temp;
-    for (unsigned i = 0; i < 1000 && h == INVALID_HANDLE_VALUE; ++i) {
-        temp = widename(dir + "." + base + "." + std::to_string(GetCurrentProcessId()) + "." + std::to_string(i));
+    for (int i = 0; i < temporary::attempts && h == INVALID_HANDLE_VALUE; ++i) {
+        temp = wdir + temporary::name_part<wchar_t>(last, temporary::draw());
         // Shared for deletion, so that it can be removed while still open.
         h = CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                         FILE_ATTRIBUTE_NORMAL, nullptr);

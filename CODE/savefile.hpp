@@ -3,17 +3,43 @@
 // signal that ends it, leaves the file as it was.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "file.hpp"
 #include "stream.hpp"
 
 namespace plat {
 
+// The names of temporary files.
+namespace temporary {
+
+// How many names are tried before a directory is taken to hold no room
+// for one: enough for the few that a one- or two-character name allows.
+constexpr int attempts = 1000;
+
+// The last part of the name of a temporary file beside a file whose last
+// part is `last`, in the units the system counts a name's length in
+// (bytes of UTF-8, or UTF-16): hidden (it begins with a dot), and no
+// longer than `last`, so that any name the system takes can be replaced;
+// only a one-unit name, which no hidden name but "." can match, gets two.
+// As much of `last` as fits follows the dot, never cut inside a
+// character, then letters and digits drawn from `draw`: six for a name of
+// 13 units or more, about half the room for a shorter one.
+template <class Char>
+std::basic_string<Char> name_part(std::basic_string_view<Char> last, std::uint64_t draw);
+// A fresh random number for name_part().
+std::uint64_t draw();
+
+}  // namespace temporary
+
 // An output file written whole or not at all: the bytes go to a hidden
-// temporary file (".NAME.XXXXXX") in the directory of the name, which
-// takes the name only when commit() is called. Until then the named file
-// is as it was, and abandon() or the destructor removes the temporary.
+// temporary file (temporary::name_part: ".plaXXX" for plan.ps) in the
+// directory of the name, which takes the name only when commit() is
+// called. Until then the named file is as it was, and abandon() or the
+// destructor removes the temporary.
 //
 // Where no temporary file can serve, the named file itself is written:
 // when the name is no regular file (a device such as /dev/null, a FIFO,
@@ -78,8 +104,14 @@ class WholeFile {
     WholeFile(const WholeFile&) = delete;
     WholeFile& operator=(const WholeFile&) = delete;
 
-    // False when the file cannot be created; errno then tells why.
-    bool create(const std::string& name, Mode mode, Replacement::Links links = Replacement::Links::follow);
+    // False when the file cannot be created; errno then tells why. Where
+    // the name leads to one of the files of keep (the files the run reads,
+    // by their file::identity), through its links as links says (with
+    // Links::replace, a link at the name is no way to the file), it is
+    // not opened either: is_input() then tells so (errno is EINVAL), and
+    // the file is untouched.
+    bool create(const std::string& name, Mode mode, Replacement::Links links = Replacement::Links::follow,
+                std::span<const file::Identity> keep = {});
     // False when a write, the close or the replacing failed; error() then
     // tells why, and the named file is as it was.
     bool finish();
@@ -90,12 +122,15 @@ class WholeFile {
     // Whether finish() failed at the replacing, after the file was written
     // whole.
     bool unplaced() const { return unplaced_; }
+    // Whether create() refused the name as one of the files to keep.
+    bool is_input() const { return input_; }
 
  private:
     Writer& w_;
     Replacement r_;
     int error_ = 0;
     bool unplaced_ = false;
+    bool input_ = false;
 };
 
 }  // namespace plat

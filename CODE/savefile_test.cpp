@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "pending.hpp"
 #include "stream.hpp"
@@ -132,6 +136,67 @@ TEST(WholeFile, ALinkKeepsLeadingToTheSavedFile) {
     EXPECT_EQ(contents(f.dir / "shared" / "pen.cfg"), "new");
 }
 
+// The files a run reads are not replaced, by whatever name leads to them;
+// any other file is, and a link that is replaced itself leads nowhere but
+// to the file it is.
+TEST(WholeFile, TheFilesTheRunReadsAreKept) {
+    using Links = plat::Replacement::Links;
+    Folder f;
+    const fs::path input = f.dir / "plan.plt", pens = f.dir / "pen.cfg";
+    std::ofstream(input) << "the plot read";
+    std::ofstream(pens) << "the pens read";
+    std::ofstream(f.dir / "other.ps") << "an older page";
+    fs::create_symlink("plan.plt", f.dir / "link.ps");
+    fs::create_symlink("link.ps", f.dir / "chain.ps");
+    fs::create_hard_link(input, f.dir / "hard.ps");
+    fs::create_directory_symlink(".", f.dir / "here");
+    plat::Reader plot, table;
+    ASSERT_TRUE(plot.open(input.string(), plat::Mode::binary));
+    ASSERT_TRUE(table.open(pens.string(), plat::Mode::binary));
+    ASSERT_TRUE(plot.identity() && table.identity());
+    EXPECT_EQ(plot.identity(), plat::file::identity((f.dir / "link.ps").string(), true));
+    EXPECT_NE(plot.identity(), table.identity());
+    const plat::file::Identity keep[] = {*table.identity(), *plot.identity()};
+    struct Case {
+        const char* name;
+        Links links;
+        bool kept;  // refused as a file the run reads
+    };
+    const Case cases[] = {
+        {"plan.plt", Links::follow, true},  {"plan.plt", Links::replace, true},
+        {"pen.cfg", Links::follow, true},   {"link.ps", Links::follow, true},
+        {"chain.ps", Links::follow, true},  {"hard.ps", Links::follow, true},
+        {"hard.ps", Links::replace, true},  {"here/plan.plt", Links::replace, true},
+        {"link.ps", Links::replace, false},  // the link gives way, the plot stays
+        {"other.ps", Links::follow, false}, {"new.ps", Links::follow, false},
+    };
+    plat::Writer w;
+    plat::WholeFile file(w);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.links == Links::follow ? ", followed" : ", replaced"));
+        const fs::path name = f.dir / c.name;
+        const std::set<std::string> before = f.names();
+        const std::string was = fs::exists(name) ? contents(name) : "";
+        const bool created = file.create(name.string(), plat::Mode::binary, c.links, keep);
+        EXPECT_EQ(created, !c.kept);
+        EXPECT_EQ(file.is_input(), c.kept);
+        if (created) {
+            w.raw("a new page");
+            EXPECT_TRUE(file.finish());
+            EXPECT_EQ(contents(name), "a new page");
+        } else {
+            EXPECT_EQ(errno, EINVAL);
+            EXPECT_EQ(contents(name), was);
+            EXPECT_EQ(f.names(), before);
+        }
+        EXPECT_EQ(contents(input), "the plot read");
+        EXPECT_EQ(contents(pens), "the pens read");
+    }
+    EXPECT_FALSE(fs::is_symlink(f.dir / "link.ps"));
+    plot.close();
+    EXPECT_FALSE(plot.identity());
+}
+
 // ------------------------------------------------------------ replacement
 
 // Writes the bytes through a writer that owns the replacement's descriptor;
@@ -154,8 +219,90 @@ unsigned new_file_mode() {
     return 0666 & ~mask;
 }
 
+// Whether name is one that a temporary file beside the file `of` may
+// have: hidden, no longer than `of` (but for a name of one byte), a start
+// of ".OF", then letters and digits.
 bool hidden_temporary(const std::string& name, const std::string& of) {
-    return name.size() == of.size() + 8 && name.rfind("." + of + ".", 0) == 0;
+    const std::string hidden = "." + of;
+    if (name.size() < 2 || name.size() > std::max<std::size_t>(of.size(), 2) || name[0] != '.') return false;
+    const std::size_t same = std::mismatch(name.begin(), name.end(), hidden.begin(), hidden.end()).first - name.begin();
+    const std::string drawn = name.substr(std::min(same, name.size() - 1));
+    return std::all_of(drawn.begin(), drawn.end(), [](char c) { return std::isalnum(c) != 0; });
+}
+
+// The temporary's name, with a draw of 0 (whose letters are all A): as
+// much of the name as fits, never more than the name's own length.
+TEST(TemporaryName, KeepsAsMuchOfTheNameAsFits) {
+    const std::string longest(255, 'x');
+    struct Case {
+        std::string last, temp;
+    };
+    const Case cases[] = {
+        {"a", ".A"},  // the one name no hidden name of its length can match
+        {"ab", ".A"},
+        {"abc", ".aA"},
+        {"a.ps", ".aAA"},
+        {"plan.ps", ".plaAAA"},
+        {"child3.sld", ".chilAAAAA"},
+        {"drawing-one.ps", ".drawingAAAAAA"},
+        {longest, std::string(1, '.').append(longest, 0, 248).append("AAAAAA")},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9.ps",
+         ".\xC3\xA9\xC3\xA9"
+         "AAAA"},                     // whole characters fit
+        {"ab\xC3\xA9.ps", ".abAAA"},  // not half a character
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.last);
+        EXPECT_EQ(plat::temporary::name_part<char>(c.last, 0), c.temp);
+    }
+    // UTF-16, where a character beyond the first plane takes two units,
+    // which stay together.
+    const std::wstring pair = {L'a', L'b', wchar_t(0xD83D), wchar_t(0xDE00), L'c', L'd', L'e'};
+    EXPECT_EQ(plat::temporary::name_part<wchar_t>(pair, 0), L".abAAA");
+    // Every length up to the longest a folder takes.
+    for (std::size_t n = 1; n <= longest.size(); ++n) {
+        const std::string last = longest.substr(0, n), temp = plat::temporary::name_part<char>(last, 12345);
+        EXPECT_TRUE(hidden_temporary(temp, last)) << n << ": " << temp;
+    }
+    EXPECT_NE(plat::temporary::name_part<char>("plan.ps", 0), plat::temporary::name_part<char>("plan.ps", 1));
+    EXPECT_NE(plat::temporary::draw(), plat::temporary::draw());
+}
+
+// A name as long as a folder takes, and the shortest, are written and
+// replaced whole through a temporary that fits.
+TEST(Replacement, EveryNameALengthAFolderTakesIsReplaced) {
+    const std::string big(2 * plat::Writer::capacity + 5, 'n');
+    for (const std::size_t n : {1, 2, 3, 4, 255}) {
+        SCOPED_TRACE(n);
+        Folder f;
+        const std::string last(n, 'p');
+        const fs::path name = f.dir / last;
+        std::ofstream(name) << "old";
+        plat::Replacement r;
+        ASSERT_TRUE(r.open(name.string())) << std::strerror(errno);
+        std::set<std::string> names = f.names();
+        names.erase(last);
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_TRUE(hidden_temporary(*names.begin(), last)) << *names.begin();
+        ASSERT_TRUE(write_through(r, big));
+        EXPECT_EQ(contents(name), "old");
+        ASSERT_TRUE(r.commit());
+        EXPECT_EQ(contents(name), big);
+        EXPECT_EQ(f.names(), std::set<std::string>{last});
+    }
+}
+
+// A two-letter name leaves room for few temporaries: the one of them still
+// free is found, and the files that have the others are untouched.
+TEST(Replacement, AShortNameFindsTheTemporaryNameLeft) {
+    Folder f;
+    const std::string drawn = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (const char c : drawn.substr(1)) std::ofstream(f.dir / (std::string(".") + c)) << c;
+    std::ofstream(f.dir / "ab") << "old";
+    ASSERT_TRUE(save(f.dir / "ab", "new"));
+    EXPECT_EQ(contents(f.dir / "ab"), "new");
+    EXPECT_EQ(f.entries(), drawn.size());
+    for (const char c : drawn.substr(1)) EXPECT_EQ(contents(f.dir / (std::string(".") + c)), std::string(1, c));
 }
 
 TEST(Replacement, TheNameChangesOnlyAtTheCommitAndThenWhole) {
@@ -359,10 +506,17 @@ TEST(Replacement, ThePendingTemporaryIsRemovedOnRequest) {
 // temporary: a page written through its descriptor, or a table saved as
 // kalvane saves its pen table, through a writer.
 TEST(Replacement, ASignalThatEndsTheProgramLeavesNoTemporary) {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, -SIGINT, -SIGTERM}) {
-        const bool table = sig < 0;
-        sig = table ? -sig : sig;
-        SCOPED_TRACE(std::to_string(sig) + (table ? " during a table's save" : ""));
+    struct Case {
+        int sig;
+        bool table;
+    };
+    std::vector<Case> cases;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2, SIGXCPU})
+        cases.push_back({sig, false});
+    cases.push_back({SIGINT, true});
+    cases.push_back({SIGTERM, true});
+    for (const auto [sig, table] : cases) {
+        SCOPED_TRACE(std::string(strsignal(sig)) + (table ? " during a table's save" : ""));
         Folder f;
         const fs::path name = f.dir / "child1.sld";
         std::ofstream(name) << "old";
@@ -372,6 +526,9 @@ TEST(Replacement, ASignalThatEndsTheProgramLeavesNoTemporary) {
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             ::close(p[0]);
+            // A quit or the CPU limit leaves no core file behind.
+            const rlimit no_core{0, 0};
+            setrlimit(RLIMIT_CORE, &no_core);
             plat::terminal::start();
             plat::Replacement r;
             plat::Writer w;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -168,6 +169,8 @@ class Reader {
     bool open(const std::string& name, Mode mode);
     void attach(file::Handle h, Mode mode);
     bool is_open() const { return h_ != file::none; }
+    // The file being read (file::identity); none while none is open.
+    std::optional<file::Identity> identity() const { return file::identity(h_); }
 
     // The next byte (0 to 255), or -1 at the end of the input.
     [[gnu::always_inline]] int get() {

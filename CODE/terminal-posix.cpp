@@ -60,12 +60,14 @@ void start() {
     // A console whose reader has gone (a pager quit early, head) costs no
     // page: its writes fail, and are dropped.
     std::signal(SIGPIPE, SIG_IGN);
-    // The signals that end or stop a program pass through the handler,
-    // which removes a pending temporary file first (or, for a stop, puts
-    // the terminal back while the program waits); those that the program
-    // was started to ignore stay ignored. This is the one place they are
+    // Every signal that ends the program and can be caught, and the stop,
+    // passes through the handler, which removes a pending temporary file
+    // first (or, for a stop, puts the terminal back while the program
+    // waits); those that the program was started to ignore stay ignored,
+    // as do the two ignored above. This is the one place they are
     // installed.
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) {
+    for (int sig :
+         {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2, SIGXCPU, SIGTSTP}) {
         struct sigaction was {};
         if (sigaction(sig, nullptr, &was) == 0 && was.sa_handler != SIG_IGN) std::signal(sig, on_signal);
     }

@@ -19,10 +19,22 @@ namespace plat::terminal {
 
 namespace {
 
-// Ctrl-C, Ctrl-Break, a closed console window: a file being written whole
-// leaves no temporary behind, and the program then ends as it would.
-BOOL WINAPI on_break(DWORD /*event*/) {
-    pending::remove();
+// Ctrl-C, Ctrl-Break, a closed console window, the user logging off, the
+// system shutting down: a file being written whole leaves no temporary
+// behind, and the program then ends as it would (the next handler, the
+// system's own, ends it).
+BOOL WINAPI on_break(DWORD event) {
+    switch (event) {
+        case CTRL_C_EVENT:
+        case CTRL_BREAK_EVENT:
+        case CTRL_CLOSE_EVENT:
+        case CTRL_LOGOFF_EVENT:
+        case CTRL_SHUTDOWN_EVENT:
+            pending::remove();
+            break;
+        default:
+            break;
+    }
     return FALSE;
 }
 

@@ -6,9 +6,13 @@ namespace plat::terminal {
 
 // Called once at the start of a program, before it opens anything. Where
 // one of the standard descriptors is closed, it is opened onto the null
-// device. From then on an interrupt, a hangup, a termination or a quit
-// signal removes a pending temporary file (pending.hpp) before it ends the
-// program; a signal the program was started to ignore stays ignored.
+// device. From then on every signal that ends the program and can be
+// caught (an interrupt, a hangup, a termination, a quit, the timers, the
+// user signals, the CPU limit; on Windows the console's break, close,
+// logoff and shutdown) removes a pending temporary file (pending.hpp)
+// before it ends the program as it would; a signal the program was started
+// to ignore stays ignored. A broken pipe and the file-size limit are
+// ignored: a write then fails, and is reported or dropped.
 void start();
 // The command line as the program was started with it, in UTF-8.
 void arguments(int& argc, char**& argv);

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,9 +21,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "harness.hpp"
@@ -433,7 +436,18 @@ struct Live {
     std::string feed{};      // the input, which then never ends
     long long console = -1;  // bytes of standard output read before its reader goes; -1: all of it
     int signal = 0;          // sent once the feed is in and the page's temporary file is there
+    bool ignored = false;    // the signal is ignored when the program starts
+    // Fed once the feed is in and the temporary file is there, after the
+    // signal if one is sent (which then did not end the program); the
+    // input then ends.
+    std::optional<std::string> then{};
 };
+
+// The signals that end a program and can be caught, and the two that the
+// programs ignore (a console gone, a file past the size limit), which they
+// survive.
+const int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2, SIGXCPU};
+const int ignored_signals[] = {SIGPIPE, SIGXFSZ};
 
 struct LiveResult {
     std::string out, err;
@@ -479,7 +493,12 @@ LiveResult run_live(const Program& p, const Files& files, const harness::Options
         if (chdir(dir.c_str()) != 0) _exit(126);
         // A test started in the background may have SIGINT and SIGQUIT
         // ignored, and the program would keep them so.
-        for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) std::signal(sig, SIG_DFL);
+        for (const int sig : ending_signals) std::signal(sig, SIG_DFL);
+        for (const int sig : ignored_signals) std::signal(sig, SIG_DFL);
+        if (live.ignored) std::signal(live.signal, SIG_IGN);
+        // A quit or the CPU limit leaves no core file among the run's files.
+        const rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -496,7 +515,7 @@ LiveResult run_live(const Program& p, const Files& files, const harness::Options
         from_out = -1;
     }
     std::size_t fed = 0;
-    bool sent = live.signal == 0;
+    bool sent = live.signal == 0 && !live.then;
     bool timed_out = false;
     const auto t0 = std::chrono::steady_clock::now();
     char buf[65536];
@@ -542,8 +561,16 @@ LiveResult run_live(const Program& p, const Files& files, const harness::Options
                 if (fs::path(entry.first).filename().string().starts_with(".")) r.temp = entry.first;
             }
             if (!r.temp.empty()) {
-                kill(pid, live.signal);
+                if (live.signal != 0) kill(pid, live.signal);
                 sent = true;
+                if (live.then) {
+                    // Time for the signal to arrive before the input ends.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    if (!live.then->empty() && write(feeding, live.then->data(), live.then->size()) < 0)
+                        ADD_FAILURE() << "the input's end not fed: " << std::strerror(errno);
+                    close(feeding);
+                    feeding = -1;
+                }
             }
         }
         if (std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() > o.timeout) {
@@ -608,29 +635,59 @@ TEST_F(Whole, AClosedConsoleCostsNoPage) {
 
 // A signal in the middle of a conversion: the input is a FIFO that holds
 // more than the programs' buffers and does not end, so that the run is
-// still going when the signal comes. It ends the program as that signal
-// does, and leaves the earlier page and no temporary file.
+// still going when the signal comes. Each signal that ends the program
+// ends it as that signal does, and leaves the earlier page and no
+// temporary file; one it ignores, or was started to ignore, costs no page:
+// the run goes on to its end once the input ends.
 TEST_F(Whole, ASignalLeavesTheEarlierPage) {
     struct Case {
         int signal;
-        std::string folder;  // where the page the name leads to lies ("": beside it, through no link)
+        std::string folder;    // where the page the name leads to lies ("": beside it, through no link)
+        bool ignored = false;  // ignored when the program starts
     };
-    const Case cases[] = {{SIGTERM, ""}, {SIGINT, ""}, {SIGHUP, ""}, {SIGINT, "pages/"}};
+    std::vector<Case> cases;
+    for (const int sig : ending_signals) cases.push_back({sig, ""});
+    for (const int sig : ignored_signals) cases.push_back({sig, ""});
+    cases.push_back({SIGINT, "pages/"});
+    cases.push_back({SIGTERM, "", true});
+    cases.push_back({SIGUSR1, "", true});
     for (const Program& p : programs()) {
+        // The same run without a signal (fenwix reads its input twice, and
+        // a FIFO only once).
+        harness::Options plain;
+        plain.modes = {{p.page, kept}};
+        const LiveResult normal =
+            run_live(p, with(p.others, {{p.page, earlier}}), plain, {.fed = p.input, .feed = p.body, .then = p.end});
+        ASSERT_EQ(normal.status, 0) << p.name;
         for (const Case& c : cases) {
+            const bool survives = c.ignored || std::find(std::begin(ignored_signals), std::end(ignored_signals),
+                                                         c.signal) != std::end(ignored_signals);
             SCOPED_TRACE(std::string(p.name) + ": " + strsignal(c.signal) +
-                         (c.folder.empty() ? "" : ", through a link"));
+                         (c.folder.empty() ? "" : ", through a link") + (c.ignored ? ", ignored from the start" : ""));
             const std::string at = c.folder + p.page;
             harness::Options o;
             if (!c.folder.empty()) o.links = {{p.page, at}};
             o.modes = {{at, kept}};
-            const LiveResult r =
-                run_live(p, with(p.others, {{at, earlier}}), o, {.fed = p.input, .feed = p.body, .signal = c.signal});
+            Live live{.fed = p.input, .feed = p.body, .signal = c.signal, .ignored = c.ignored};
+            if (survives) live.then = p.end;
+            const LiveResult r = run_live(p, with(p.others, {{at, earlier}}), o, live);
+            // The temporary is hidden beside the page, its name no longer
+            // than the page's and beginning as it does.
+            EXPECT_EQ(r.temp.substr(0, c.folder.size()), c.folder);
+            const std::string temp = r.temp.substr(c.folder.size());
+            EXPECT_TRUE(temp.find('/') == std::string::npos && temp.starts_with("." + p.page.substr(0, 3)) &&
+                        temp.size() == p.page.size())
+                << r.temp;
+            if (survives) {
+                EXPECT_EQ(r.status, 0);
+                EXPECT_EQ(r.out, normal.out);
+                EXPECT_EQ(r.err, normal.err);
+                EXPECT_TRUE(r.files == normal.files);
+                EXPECT_EQ(r.modes, modes_of(p.others, {{at, kept}}));
+                continue;
+            }
             EXPECT_EQ(r.status, 128 + c.signal);
             EXPECT_EQ(r.err, "");
-            const std::string temp = c.folder + "." + p.page + ".";
-            EXPECT_EQ(r.temp.substr(0, temp.size()), temp);
-            EXPECT_EQ(r.temp.size(), temp.size() + 6) << r.temp;
             EXPECT_EQ(r.files, with(p.others, {{at, earlier}}));
             EXPECT_EQ(r.modes, modes_of(p.others, {{at, kept}}));
         }
