@@ -245,7 +245,6 @@ TEST(SeveralNames, OnlyTheLastConvertsAndStandardErrorSaysSo) {
 // ---------------------------------------------------------- --dir FOLDER
 
 TEST(Dir, PagesGoIntoTheFolder) {
-    if (harness::windows()) GTEST_SKIP() << "on Windows the page of a name found in upper case is named as typed";
     const Files kfiles{{"pen.cfg", pens}, {"sub/plan.plt", plt_short}, {"UP.PLT", plt_short}, {"pages/x", ""}};
     const Files ofiles{{"sub/plan.sld", sld_plain}, {"UP.SLD", sld_plain}, {"pages/x", ""}};
     const auto kalone = harness::run(KALVANE_BIN, {"-E", "sub/plan"}, kfiles);
