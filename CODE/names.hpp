@@ -37,8 +37,9 @@ bool ends_in(const std::string& s, std::string_view ext);
 //   without it (once) is the base:
 //   2. base + ext, and then its upper-case name;
 //   3. the word itself, as typed.
-// No name is tried twice. When nothing opens, the run is the one of the
-// word's own names: the base is the word.
+// No name is tried twice. The name that opens is taken as its folder stores
+// it (Found::name). When nothing opens, the run is the one of the word's
+// own names: the base is the word.
 Found find_input(const std::string& word, std::string_view ext, const std::function<bool(const std::string&)>& open);
 
 // The input of a run found in a folder: opened under its own name only,

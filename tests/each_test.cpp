@@ -321,7 +321,6 @@ TEST(SeveralNames, OnlyTheLastConvertsAndStandardErrorSaysSo) {
 // ---------------------------------------------------------- --dir FOLDER
 
 TEST(Dir, PagesGoIntoTheFolder) {
-    if (harness::windows()) GTEST_SKIP() << "on Windows the page of a name found in upper case is named as typed";
     const Files kfiles{{"pen.cfg", pens}, {"sub/plan.plt", plt_short}, {"UP.PLT", plt_short}, {"pages/x", ""}};
     const Files ofiles{{"sub/plan.sld", sld_plain}, {"UP.SLD", sld_plain}, {"pages/x", ""}};
     const auto kalone = harness::run(KALVANE_BIN, {"-E", "sub/plan"}, kfiles);
@@ -597,6 +596,65 @@ TEST(Library, NamedAsASlide) {
         EXPECT_EQ(r.err, "orbisk: " + tried + ": " + enoent + "\n" + c.err);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.files, c.files);
+    }
+}
+
+// ------------------------------------------------- names as they are stored
+
+// The same folder and the same words give the same pages on every system:
+// named, and titled, as the input's name is stored, whichever case the
+// name was typed in and however the system finds it.
+TEST(StoredNames, PagesAndTitlesAsTheInputIsStored) {
+    struct Case {
+        const char* what;
+        const char* program;
+        std::vector<std::string> words;
+        Files files;
+        std::string page, title;
+    };
+    const Case cases[] = {
+        {"typed in lower case, stored in upper case",
+         ORBISK_BIN,
+         {"--pdf", "plan"},
+         {{"PLAN.SLD", sld_plain}},
+         "PLAN.PDF",
+         "PLAN.SLD"},
+        {"typed in upper case", ORBISK_BIN, {"--svg", "DOOR.SLD"}, {{"DOOR.SLD", sld_plain}}, "DOOR.SVG", "DOOR.SLD"},
+        {"an extension in upper case on a name that is not",
+         ORBISK_BIN,
+         {"--svg", "door.SLD"},
+         {{"door.SLD", sld_plain}},
+         "door.svg",
+         "door.SLD"},
+        {"a folder part in lower case makes no lower-case page",
+         ORBISK_BIN,
+         {"--pdf", "archive/DOOR.SLD"},
+         {{"archive/DOOR.SLD", sld_plain}},
+         "archive/DOOR.PDF",
+         "DOOR.SLD"},
+        {"the folder of --dir neither",
+         ORBISK_BIN,
+         {"--svg", "--dir", "pages", "SUB/plan"},
+         {{"SUB/PLAN.SLD", sld_plain}, {"pages/x", ""}},
+         "pages/PLAN.SVG",
+         "PLAN.SLD"},
+        {"kalvane",
+         KALVANE_BIN,
+         {"--svg", "plan"},
+         {{"PLAN.PLT", plt_short}, {"pen.cfg", pens}},
+         "PLAN.SVG",
+         "PLAN.PLT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto r = harness::run(c.program, c.words, c.files);
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        Files made = r.files;
+        for (const auto& f : c.files) made.erase(f.first);
+        ASSERT_EQ(made.size(), 1U);
+        EXPECT_EQ(made.begin()->first, c.page);
+        const std::string title = c.words[0] == "--pdf" ? "/Title (" + c.title + ")" : "<title>" + c.title + "</title>";
+        EXPECT_NE(made.begin()->second.find(title), std::string::npos) << title;
     }
 }
 

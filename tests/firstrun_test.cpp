@@ -106,7 +106,7 @@ void check(const Case& c) {
 
 TEST(Names, TypedExtensionsAndUpperCaseFiles) {
     if (harness::windows())
-        GTEST_SKIP() << "on Windows names are found whatever their case, and the page takes the name as typed";
+        GTEST_SKIP() << "on Windows names are found whatever their case: plan finds Plan.plt, as no other system does";
     const char* const k = KALVANE_BIN;
     const char* const o = ORBISK_BIN;
     const char* const f = FENWIX_BIN;
@@ -328,7 +328,8 @@ TEST(Words, HelpAndVersion) {
 
 TEST(Reasons, OnStandardErrorAfterTheMessage) {
     if (harness::windows())
-        GTEST_SKIP() << "on Windows names are found whatever their case, and the reasons name the page as typed";
+        GTEST_SKIP() << "on Windows names are found whatever their case, so that a folder or a link under one name is "
+                        "there under every other";
     const char* const k = KALVANE_BIN;
     const char* const o = ORBISK_BIN;
     const char* const f = FENWIX_BIN;

@@ -227,7 +227,7 @@ TEST(CommandLine, WordsOptionsAndNames) {
 
 TEST(CommandLine, NamesAsTypedThenInUpperCase) {
     if (harness::windows())
-        GTEST_SKIP() << "on Windows names are found whatever their case, and the page takes the name as typed";
+        GTEST_SKIP() << "on Windows names are found whatever their case: plan finds Plan.sld, as no other system does";
     const std::string a = Slide().vector(1, 2, 3, 4).end();
     const std::string b = Slide().vector(5, 6, 7, 8).end();
     const std::string pa = page({}, "1 2 m\n3 4 l\n");

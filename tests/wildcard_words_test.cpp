@@ -60,11 +60,47 @@ TEST(Wildcards, OrbiskNameWords) {
         SCOPED_TRACE(c.what);
         expect_as(ORBISK_BIN, c.words, c.typed, slides);
     }
-    // And the pages are there, named as Windows finds the slides (B.SLD
-    // typed finds B.sld, whatever its case).
+    // And the pages are there, named as the slides are stored.
     const harness::Result r = harness::run(ORBISK_BIN, {"--each", "-E", "*.sld"}, slides);
     EXPECT_EQ(r.status, 0);
-    for (const char* page : {"a.eps", "B.eps", "Child One.eps", "door.eps"}) EXPECT_EQ(r.files.count(page), 1U) << page;
+    for (const char* page : {"a.eps", "B.EPS", "Child One.eps", "door.eps"}) EXPECT_EQ(r.files.count(page), 1U) << page;
+}
+
+// A word whose wildcard matches nothing, or whose folder part is not there
+// or holds a wildcard itself, is a name no file has: not there, as it would
+// be on any system, and never an invalid name.
+TEST(Wildcards, AWordThatMatchesNothingIsNotFound) {
+    const harness::Result r =
+        harness::run(ORBISK_BIN, {"--each", "*.none", "nosuch\\*.sld", "arch\\*\\*.sld", "s*\\plan"}, slides);
+    EXPECT_EQ(r.err,
+              "orbisk: *.NONE.SLD: No such file or directory\n"
+              "orbisk: NOSUCH\\*.SLD.SLD: No such file or directory\n"
+              "orbisk: ARCH\\*\\*.SLD.SLD: No such file or directory\n"
+              "orbisk: S*\\PLAN.SLD: No such file or directory\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.files, slides);
+}
+
+// A file with a device's name, as a POSIX share may hold one, is never
+// opened: it would open the device (and a console waits for keys). The
+// other matches convert.
+TEST(Wildcards, DevicesNamesArePassedOver) {
+    const std::string s = slide_of(7);
+    const Files files{{"a.sld", s},    {"aux.sld", s},     {"com1.sld", s},     {"CON.sld", s},
+                      {"door.SLD", s}, {"sub/nul.sld", s}, {"sub/Lpt1.SLD", s}, {"sub/x.sld", s}};
+    const harness::Result wild = harness::run(ORBISK_BIN, {"--each", "-E", "*.sld", "sub\\*.sld"}, files);
+    const harness::Result plain = harness::run(ORBISK_BIN, {"--each", "-E", "a.sld", "door.SLD", "sub\\x.sld"}, files);
+    EXPECT_FALSE(wild.timed_out);
+    EXPECT_EQ(wild.err,
+              "orbisk: aux.sld: a device's name on Windows; passed over\n"
+              "orbisk: com1.sld: a device's name on Windows; passed over\n"
+              "orbisk: CON.sld: a device's name on Windows; passed over\n"
+              "orbisk: sub\\Lpt1.SLD: a device's name on Windows; passed over\n"
+              "orbisk: sub\\nul.sld: a device's name on Windows; passed over\n");
+    EXPECT_EQ(wild.out, plain.out);
+    EXPECT_EQ(wild.status, 0);
+    EXPECT_EQ(wild.files, plain.files);
+    EXPECT_EQ(wild.files.count("sub/x.eps"), 1U);
 }
 
 TEST(Wildcards, KalvaneSlbsplitAndFenwix) {
