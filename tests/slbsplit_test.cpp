@@ -701,10 +701,10 @@ TEST(Each, EveryLibraryIntoAFolderOfItsName) {
          1,
          {{"out/icons", "a file"}, {"out/DOORS/c.sld", C}}},
         {"listed in turn, nothing made",
-         {"-l", "--each", "icons", "DOORS.SLB", "bad"},
-         "icons.slb:\n" + row("A", 140, A.size()) + row("B", 140 + A.size(), B.size()) + "DOORS.SLB:\n" +
-             row("C", 104, C.size()) + "bad.slb:\n" + row("A", 140, A.size()) + damaged,
-         problems(1, "bad.slb") + "slbsplit: 1 of 3 failed\n",
+         {"-l", "--each", "icons", "bad", "plain.slb"},
+         "icons.slb:\n" + row("A", 140, A.size()) + row("B", 140 + A.size(), B.size()) + "bad.slb:\n" +
+             row("A", 140, A.size()) + damaged + "plain.slb: not a slide library\n",
+         problems(1, "bad.slb") + problems(1, "plain.slb") + "slbsplit: 2 of 3 failed\n",
          1,
          {}},
         {"an output directory that is not there",

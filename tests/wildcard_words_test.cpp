@@ -115,6 +115,11 @@ TEST(Wildcards, KalvaneSlbsplitAndFenwix) {
     expect_as(SLBSPLIT_BIN, {"-f", "l?b.*", "?"}, {"-f", "lib.slb", "?"}, libs);
     expect_as(SLBSPLIT_BIN, {"-l", "-d", "*", "l*"}, {"-l", "-d", "*", "lib.slb"}, libs);
     EXPECT_EQ(harness::run(SLBSPLIT_BIN, {"-l", "-d", "*", "l*"}, libs).status, 0);
+    // With --each every word is a library, and each word is expanded.
+    Files two = libs;
+    two["Other.SLB"] = slide::library({{"C", slide_of(3)}});
+    expect_as(SLBSPLIT_BIN, {"--each", "-l", "*.slb"}, {"--each", "-l", "lib.slb", "Other.SLB"}, two);
+    expect_as(SLBSPLIT_BIN, {"*.slb", "--each"}, {"lib.slb", "Other.SLB", "--each"}, two);
     // fenwix: nothing, as its second name is its output.
     const Files ps{{"plan.plt", "%!PS-Adobe-1.0\n%%BoundingBox: 0 0 1 1\n"}};
     const harness::Result f = harness::run(FENWIX_BIN, {"*"}, ps);
