@@ -524,7 +524,16 @@ plat::runs::Outcome convert(const plat::runs::Input& input) {
         return one(failed);
     }
     plat::runs::make_place(runs, input);
-    if (!pagefile.create(postf, kind == page::Kind::postscript ? psmode : plat::Mode::binary)) {
+    // The page never replaces the plot it is made of, nor the pen table.
+    std::vector<plat::file::Identity> keep;
+    for (const auto& id : {in.identity(), plat::file::identity(penfile, true)})
+        if (id) keep.push_back(*id);
+    if (!pagefile.create(postf, kind == page::Kind::postscript ? psmode : plat::Mode::binary,
+                         plat::Replacement::Links::follow, keep)) {
+        if (pagefile.is_input()) {
+            plat::runs::failure(postf, "is the input; not replaced");
+            return one(failed);
+        }
         plat::report({"\nBOOM! Error creating file ", "\n\n", true}, postf, postf, errno);
         return one(failed);
     }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -678,7 +679,15 @@ std::string_view page_extension() {
 // page, the header, the records, the report. The run's exit status.
 int drawrun(const std::string& outname, const std::string& title, const plat::runs::Input& input) {
     plat::runs::make_place(runs, input);
-    if (!pagefile.create(outname, pagemode)) {
+    // The page never replaces the slide it is made of.
+    const std::optional<plat::file::Identity> slide = in.identity();
+    std::span<const plat::file::Identity> keep;
+    if (slide) keep = {&*slide, 1};
+    if (!pagefile.create(outname, pagemode, plat::Replacement::Links::follow, keep)) {
+        if (pagefile.is_input()) {
+            plat::runs::failure(outname, "is the input; not replaced");
+            return failed;
+        }
         plat::report({"\nError opening plot file ", " .\n", true}, postf, outname, errno);
         return failed;
     }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -179,6 +180,52 @@ TEST(Archive, NamesAreNamesAfterTheWordThatEndsTheOptions) {
                                             {"-R.plt", plot::Plot().move(1, 1).draw(5, 5).end().bytes()}});
     EXPECT_EQ(k.status, 0) << k.out << k.err;
     EXPECT_EQ(k.files.count("-R.ps"), 1U);
+}
+
+// A page whose name leads to what the run reads is not written: the run
+// fails and its input stays as it was.
+TEST(Archive, APageNeverReplacesWhatTheRunReads) {
+    if (harness::windows()) GTEST_SKIP() << "on Windows: no symbolic links made by the test";
+    const std::string pens = plot::pencfg({1, 2, 3, 4, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    const std::string plan = plot::Plot().move(1, 1).draw(5, 5).end().bytes();
+    const Files plot_files = {{"pen.cfg", pens}, {"plan.plt", plan}};
+    struct Case {
+        const char* what;
+        const char* program;
+        std::vector<std::string> words;
+        Files files;
+        std::map<std::string, std::string> links;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"the plot",
+         KALVANE_BIN,
+         {"--svg", "plan"},
+         plot_files,
+         {{"plan.svg", "plan.plt"}},
+         "kalvane: plan.svg: is the input; not replaced\n"},
+        {"the pen table",
+         KALVANE_BIN,
+         {"--each", "-E", "plan"},
+         plot_files,
+         {{"plan.eps", "pen.cfg"}},
+         "kalvane: plan.eps: is the input; not replaced\nkalvane: 1 of 1 failed\n"},
+        {"the slide, through a chain of links",
+         ORBISK_BIN,
+         {"-E", "plan"},
+         {{"plan.sld", a_slide(100)}},
+         {{"plan.eps", "x/../link"}, {"link", "plan.sld"}, {"x/keep", "."}},
+         "orbisk: plan.eps: is the input; not replaced\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        harness::Options o;
+        o.links = c.links;
+        const harness::Result r = harness::run(c.program, c.words, c.files, "", o);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.files, c.files);  // every input as it was, and no page
+    }
 }
 
 std::string read_file(const std::filesystem::path& p) {
