@@ -82,6 +82,11 @@ std::optional<Identity> identity(const std::string& name, bool follow_links) {
     return identity_of(st);
 }
 
+bool regular(const std::string& name) {
+    struct stat st {};
+    return stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool remove_now(const char* name) { return ::unlink(name) == 0; }
 
 }  // namespace plat::file

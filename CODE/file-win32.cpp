@@ -117,6 +117,11 @@ std::optional<Identity> identity(const std::string& name, bool follow_links) {
     return id;
 }
 
+bool regular(const std::string& name) {
+    const DWORD a = GetFileAttributesW(widename(name).c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
 bool remove_now(const char* name) {
     // The name in UTF-16 on the stack: the console's break handler may call
     // this while the program is anywhere.

@@ -48,6 +48,9 @@ std::optional<Identity> identity(Handle h);
 // else the name itself, a link at the end of it not followed (the links on
 // its way are). None when there is no file of the name.
 std::optional<Identity> identity(const std::string& name, bool follow_links);
+// Whether the name leads (through its links) to an ordinary file: no
+// folder, device or FIFO.
+bool regular(const std::string& name);
 // Removes the named file. Safe to call from a signal handler: it takes no
 // memory and touches nothing but the name given.
 bool remove_now(const char* name);

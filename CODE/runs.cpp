@@ -1,11 +1,11 @@
 #include "runs.hpp"
 
-#include <sys/stat.h>
-
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <utility>
 
+#include "file.hpp"
 #include "tree.hpp"
 
 namespace plat::runs {
@@ -53,12 +53,14 @@ Outcome one(int status) { return {1, status == status::done ? 0 : 1, status}; }
 
 namespace {
 
-// A file as the system tells it apart from every other.
-using Identity = std::pair<unsigned long long, unsigned long long>;
+// An ordinary file as the system tells it apart from every other; none
+// for a device, which may be written any number of times.
+using Identity = std::pair<std::uint64_t, std::uint64_t>;
 std::optional<Identity> identity(const std::string& name) {
-    struct stat st {};
-    if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    return Identity{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+    if (!file::regular(name)) return std::nullopt;
+    const std::optional<file::Identity> id = file::identity(name, true);
+    if (!id) return std::nullopt;
+    return Identity{id->device, id->number};
 }
 
 // What the command has read and written so far.
