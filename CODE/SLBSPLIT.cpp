@@ -337,7 +337,8 @@ int main(int argc, char** argv) {
     bool options = true;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
-        if (!options || word.size() < 2 || word[0] != '-') {
+        // A name a wildcard matched is a name, whatever it begins with.
+        if (!options || word.size() < 2 || word[0] != '-' || plat::wildcards::matched(i)) {
             words.push_back(word);
             continue;
         }

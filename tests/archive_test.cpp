@@ -96,15 +96,22 @@ TEST(Archive, AFolderStandsForTheSlidesBelowIt) {
     }
 }
 
+// A folder without slides fails as a run; links to folders are not
+// followed; a file with a device's name is passed over, as Windows could
+// not open it.
 TEST(Archive, FoldersWithoutSlidesAndLinksToFolders) {
     if (harness::windows()) GTEST_SKIP() << "on Windows: no symbolic links made by the test";
     harness::Options o;
     o.dirs = {"empty", "archive/nothing-here"};
     o.links = {{"archive/loop", "."}, {"archive/elsewhere", "../other"}};
-    Files files = {{"archive/a.sld", a_slide(100)}, {"other/b.sld", a_slide(110)}};
+    Files files = {
+        {"archive/a.sld", a_slide(100)}, {"other/b.sld", a_slide(110)}, {"archive/sub/Aux.Sld", a_slide(120)}};
     const harness::Result r = harness::run(ORBISK_BIN, {"--each", "-E", "empty", "archive"}, files, "", o);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "orbisk: empty: no .sld or .slb files in it\norbisk: 1 of 2 failed\n");
+    EXPECT_EQ(r.err,
+              "orbisk: empty: no .sld or .slb files in it\n"
+              "orbisk: archive/sub/Aux.Sld: a device's name on Windows; passed over\n"
+              "orbisk: 1 of 2 failed\n");
     files["archive/a.eps"] = r.files.count("archive/a.eps") != 0 ? r.files.at("archive/a.eps") : "missing";
     EXPECT_EQ(r.files, files);  // nothing through the links
 }
