@@ -129,6 +129,23 @@ TEST(Archive, NoPageWrittenTwiceInOneCommand) {
               "not replaced\norbisk: 1 of 2 failed\n");
     EXPECT_EQ(r.files.at("out/plan.pdf"), alone.files.at("out/plan.pdf"));
 
+    // Pages are told apart as the system tells names apart: on Windows
+    // without regard to case.
+    const Files cased = {{"disk1/PLAN.SLD", first}, {"disk2/plan.sld", second}};
+    harness::Options out;
+    out.dirs = {"out"};
+    r = harness::run(ORBISK_BIN, {"--each", "-E", "--dir", "out", "disk1/PLAN.SLD", "disk2/plan.sld"}, cased, "", out);
+    if (harness::windows()) {
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err,
+                  "orbisk: disk2/plan.sld: its page out/plan.eps was written earlier in this command, from "
+                  "disk1/PLAN.SLD; not replaced\norbisk: 1 of 2 failed\n");
+    } else {
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.files.count("out/PLAN.EPS") + r.files.count("out/plan.eps"), 2U);
+    }
+
     // The same file twice is converted once, and a page there before the
     // command is replaced as ever.
     Files before = files;
