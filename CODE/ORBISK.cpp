@@ -772,15 +772,15 @@ plat::runs::Outcome library(const plat::runs::Input& input, const std::string& l
         }
         std::string file = lib::file_name(m);
         file = file.substr(0, file.size() - 4) + std::string(page_extension());
-        std::string outname =
+        std::string target =
             runs.outdir.empty() ? plat::tree::join(beside, file) : plat::runs::page_place(runs, place, file);
-        if (plat::runs::written_before(member, outname)) {
+        if (plat::runs::written_before(member, target)) {
             count(failed);
             continue;
         }
         if (runs.outdir.empty()) plat::tree::make_folders(beside);
         slidef = member;
-        postf = outname;
+        postf = target;
         plat::upcase(slidef);
         plat::upcase(postf);
         modelines();
@@ -789,7 +789,7 @@ plat::runs::Outcome library(const plat::runs::Input& input, const std::string& l
             count(failed);
             continue;
         }
-        count(drawrun(outname, std::string(last) + "(" + lib::shown(m.name) + ")", place));
+        count(drawrun(target, std::string(last) + "(" + lib::shown(m.name) + ")", place));
     }
     in.close();
     return o;

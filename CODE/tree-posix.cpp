@@ -18,13 +18,13 @@ std::vector<Entry> list(const std::string& folder) {
         struct stat st {};
         const std::string path = folder.empty() ? name : folder + "/" + name;
         if (lstat(path.c_str(), &st) == 0) {
-            if (S_ISDIR(st.st_mode)) {
+            // A link counts by what it leads to, unless that is a folder.
+            const bool link = S_ISLNK(st.st_mode);
+            if (link && stat(path.c_str(), &st) != 0) st.st_mode = 0;
+            if (S_ISREG(st.st_mode))
+                entry.kind = Entry::file;
+            else if (S_ISDIR(st.st_mode) && !link)
                 entry.kind = Entry::folder;
-            } else if (S_ISREG(st.st_mode)) {
-                entry.kind = Entry::file;
-            } else if (S_ISLNK(st.st_mode) && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-                entry.kind = Entry::file;
-            }
         }
         entries.push_back(std::move(entry));
     }

@@ -86,7 +86,7 @@ TEST(Recipes, WholeFoldersAsWritten) {
         {"mkdir -p mono colour", {0, "", {}}},
         {"orbisk --each -E --dir mono cdrom", {0, "", {"mono/x.eps", "mono/Y.EPS"}}},
         {"orbisk --each -C -E --dir colour cdrom", {0, "", {"colour/x.eps", "colour/Y.EPS"}}},
-        {"find psplots -iname '*.plt' -exec sh -c 'for f; do fenwix \"$f\" || echo \"failed: $f\"; done' sh {} +",
+        {R"(find psplots -iname '*.plt' -exec sh -c 'for f; do fenwix "$f" || echo "failed: $f"; done' sh {} +)",
          {0, "", {"psplots/p.eps"}}},
     };
     harness::Options o;
