@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "bytes.hpp"
 #include "file.hpp"
 #include "tree.hpp"
 
@@ -79,6 +80,17 @@ void line(std::string_view name, std::string_view what) {
     w.flush();
 }
 
+// Whether a file of the name with one of the extensions is there, as typed
+// or in upper case.
+bool beside_a_file(const std::string& name, const Inputs& inputs) {
+    for (std::string_view ext : inputs.exts) {
+        std::string upper = name + std::string(ext);
+        upcase(upper);
+        if (file::regular(name + std::string(ext)) || file::regular(upper)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool repeated(const std::string& typed, const std::string& opened) {
@@ -131,6 +143,13 @@ int convert(const Settings& s, const std::vector<std::string>& names, const Inpu
         const std::vector<std::string> found = tree::files(name, inputs.exts, [&](const std::string& rel) {
             line(tree::join(name, rel), "a device's name on Windows; passed over");
         });
+        if (found.empty() && beside_a_file(name, inputs)) {
+            // Not the folder, which holds none of them, but the file of
+            // that base name beside it (the folder of a library's pages,
+            // beside the library).
+            tally(run({name, false, ""}));
+            continue;
+        }
         if (found.empty()) {
             line(name, "no " + std::string(inputs.called) + " in it");
             tally(one(status::failed));

@@ -372,10 +372,15 @@ TEST(Library, WithoutEachTheLibraryIsRefused) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "orbisk: lib.sld: a slide library: --each converts every slide it holds\n");
     EXPECT_EQ(r.files, files);
-    // With it, both stand for their slides.
+    // With it, both stand for their slides; and again, when the folder of
+    // their pages is there beside them.
     r = harness::run(ORBISK_BIN, {"--each", "icons", "lib"}, files);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.files.count("icons/door.ps") + r.files.count("lib/a.ps"), 2U);
+    const harness::Result again = harness::run(ORBISK_BIN, {"--each", "icons", "lib"}, r.files);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, r.out);
+    EXPECT_EQ(again.files, r.files);
 }
 
 }  // namespace

@@ -76,7 +76,8 @@ TEST(Wildcards, AWordThatMatchesNothingIsNotFound) {
               "orbisk: *.NONE.SLD: No such file or directory\n"
               "orbisk: NOSUCH\\*.SLD.SLD: No such file or directory\n"
               "orbisk: ARCH\\*\\*.SLD.SLD: No such file or directory\n"
-              "orbisk: S*\\PLAN.SLD: No such file or directory\n");
+              "orbisk: S*\\PLAN.SLD: No such file or directory\n"
+              "orbisk: 4 of 4 failed\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.files, slides);
 }
