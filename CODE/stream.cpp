@@ -24,6 +24,7 @@ bool Writer::create(const std::string& name, Mode mode) {
 
 void Writer::attach(file::Handle h, Mode mode) {
     if (!buf_) buf_ = buffer<char>(capacity);
+    memory_.reset();
     h_ = h;
     owned_ = false;
     mode_ = mode;
@@ -35,6 +36,19 @@ void Writer::attach(file::Handle h, Mode mode) {
 void Writer::adopt(file::Handle h, Mode mode) {
     attach(h, mode);
     owned_ = true;
+}
+
+void Writer::to_memory(Mode mode) {
+    close();
+    attach(file::none, mode);
+    memory_ = std::make_unique<std::string>();
+}
+
+std::string Writer::taken() {
+    flush();
+    std::string t;
+    if (memory_) t.swap(*memory_);
+    return t;
 }
 
 void Writer::fail(int why) {
@@ -91,6 +105,11 @@ void Writer::write_out(const char* p, std::size_t n) {
 }
 
 void Writer::spill() {
+    if (memory_) {
+        memory_->append(buf_.get(), len_);
+        len_ = 0;
+        return;
+    }
     if (h_ == file::none || bad_) {
         len_ = 0;
         return;
@@ -117,6 +136,7 @@ void Writer::spill() {
 }
 
 void Writer::flush() {
+    if (memory_) return spill();
     if (h_ == file::none) {
         len_ = 0;
         return;

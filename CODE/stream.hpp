@@ -40,6 +40,12 @@ class Writer {
     // is written behind as a created one, and closed by close().
     void adopt(file::Handle h, Mode mode);
     bool is_open() const { return h_ != file::none; }
+    // Writes to memory instead of a file: what is written is kept until
+    // taken() takes it. For the tests of what is formatted into a stream.
+    void to_memory(Mode mode);
+    // What was written to memory since the last call, the buffer flushed
+    // first.
+    std::string taken();
 
     [[gnu::always_inline]] void str(std::string_view s) {
         // Short texts, the usual case, are copied here; long ones in blocks.
@@ -154,6 +160,7 @@ class Writer {
     int error_ = 0;
     long long last_ms_ = 0;
     unsigned paced_ = 0;
+    std::unique_ptr<std::string> memory_;  // where output goes in memory mode
 };
 
 // A buffered input stream. A read error ends the input as its end does.

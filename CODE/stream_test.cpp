@@ -54,10 +54,11 @@ TEST(Writer, TextModeStoresCrLf) {
 }
 
 // Much more than the buffers that go round the writing thread, in pieces of
-// every kind: it all arrives, in order.
+// every kind: it all arrives, in order, in a file and in memory.
 TEST(Writer, ALargePageArrivesWhole) {
     std::string want;
-    const std::string page = written(plat::Mode::text, [&want](plat::Writer& w) {
+    auto write = [&want](plat::Writer& w) {
+        want.clear();
         for (unsigned i = 0; want.size() < 9 * plat::Writer::capacity; ++i) {
             const std::string line = std::to_string(i) + " " + std::to_string(i * 7) + " l\n";
             if (i % 3 == 0) {
@@ -74,7 +75,12 @@ TEST(Writer, ALargePageArrivesWhole) {
                 want += big;
             }
         }
-    });
+    };
+    const std::string page = written(plat::Mode::text, write);
+    plat::Writer memory;
+    memory.to_memory(plat::Mode::text);
+    write(memory);
+    const std::string kept = memory.taken();
     std::string stored;
     for (char c : want) {
         if (c == '\n') stored += '\r';
@@ -82,6 +88,9 @@ TEST(Writer, ALargePageArrivesWhole) {
     }
     EXPECT_EQ(page.size(), stored.size());
     EXPECT_TRUE(page == stored);
+    EXPECT_EQ(kept.size(), stored.size());
+    EXPECT_TRUE(kept == stored);
+    EXPECT_EQ(memory.taken(), "");  // taken once
 }
 
 // A descriptor the stream adopts is written behind like a created file's,
