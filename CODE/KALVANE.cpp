@@ -1,5 +1,5 @@
-// KALVANE: converts a binary ADI plot file into one PostScript or EPS page,
-// with the line widths of a 16-pen table kept in PEN.CFG.
+// KALVANE: converts a binary ADI plot file into one PostScript, EPS, SVG or
+// PDF page, with the line widths of a 16-pen table kept in PEN.CFG.
 //
 // The run: the version line or the usage text when the words ask for one;
 // banner; the pen table from PEN.CFG (without one, the first-run pen
@@ -18,13 +18,11 @@
 #include <vector>
 
 #include "console.hpp"
+#include "document.hpp"
 #include "keyboard.hpp"
 #include "names.hpp"
-#include "pdfpage.hpp"
-#include "pspage.hpp"
 #include "runs.hpp"
 #include "savefile.hpp"
-#include "svgpage.hpp"
 #include "wildcards.hpp"
 
 namespace {
@@ -203,11 +201,6 @@ plat::Writer out;  // the page: PostScript in text mode, every line ending in CR
 plat::WholeFile pagefile(out);
 constexpr plat::Mode psmode = plat::Mode::text;
 
-// The kinds of page: PostScript (or EPS), SVG, PDF.
-using PsPage = page::Ps<psmode>;
-using page::Pdf;
-using page::Svg;
-
 unsigned char currlt = 0, currsp = 0;
 
 // The names of the run's files as they were opened, for the lines on
@@ -215,49 +208,23 @@ unsigned char currlt = 0, currsp = 0;
 std::string readname, pagename;
 void failure(std::string_view what) { plat::runs::failure(readname, what); }
 
-void bboxline() {
-    out.str("%%BoundingBox: ");
-    out.u(bbox.lox);
-    out.put(' ');
-    out.u(bbox.loy);
-    out.put(' ');
-    out.u(bbox.hix);
-    out.put(' ');
-    out.u(bbox.hiy);
-    out.put('\n');
-}
-
-void initplot() {
-    out.str("%!PS-Adobe-1.0\n%%Creator: Quarlo's KALVANE\n");
-    if (epsout == 1) bboxline();
-    out.str(
-        "%%EndComments\n"
-        "/m {moveto} def\n"
-        "/l {lineto} def\n"
-        "/s {stroke} def\n"
-        "/f {fill} def\n"
-        "/n {newpath} def\n"
-        "1 setlinejoin\n"
-        "20 20 translate\n"
-        "0.24 0.24 scale\n"
-        "n\n");
-}
-
-// The same page in the other kinds: the EPS page's box, its transformation.
+// The page of any kind: its box, its transformation, its header.
 page::Setup setup(const std::string& title) {
     page::Setup s;
     s.lox = bbox.lox;
     s.loy = bbox.loy;
     s.hix = bbox.hix;
     s.hiy = bbox.hiy;
-    s.steps = {{page::Step::translate, "20", "20"}, {page::Step::scale, "0.24", "0.24"}};
+    s.eps = epsout == 1;
+    s.steps = {{page::Step::translate, {20}, {20}}, {page::Step::scale, {0.24}, {0.24}}};
+    s.comments = "%%Creator: Quarlo's KALVANE\n";
     s.title = title;
     s.producer = std::string(program) + " " + ADICONV_VERSION;
     return s;
 }
 
-// The page writer's state in the record loop: the writer of the page's
-// kind, the last move or draw position, and whether the path has a
+// The page writer's state in the record loop: the cursor of the page's
+// document, the last move or draw position, and whether the path has a
 // current point (a lineto needs one, and only a moveto gives the first).
 template <class P>
 struct page_state {
@@ -280,13 +247,13 @@ template <class P>
 }
 
 // Each pen's setting, made once, as a plot changes pens often.
-template <class P>
-void makepenlines() {
+template <class D>
+void makepenlines(D& doc) {
     // A width that is no number (from a table made by hand) is the thinnest
     // line, so that the page stays one its readers draw.
     for (int k = 0; k < npens; ++k) {
         const float w = peninfo[k].width;
-        P::width(static_cast<unsigned>(k), std::isfinite(w) ? w : 0.0F);
+        doc.width(static_cast<unsigned>(k), std::isfinite(w) ? w : 0.0F);
     }
 }
 
@@ -305,17 +272,12 @@ inline void setltype(unsigned char lt) { currlt = lt; }
 inline void setspeed(unsigned char sp) { currsp = sp; }
 
 // The trailer and the report; the run's exit status.
-template <class P>
-[[gnu::noinline]] int endplot(P w, std::string& psfile, int status, std::string why = {}) {
-    w.room(P::most);
+template <class D>
+[[gnu::noinline]] int endplot(D& doc, typename D::Cursor w, std::string& psfile, int status, std::string why = {}) {
+    w.room(D::Cursor::most);
     w.stroke();
     w.commit();
-    if constexpr (P::postscript) {
-        if (epsout != 1) bboxline();
-        out.str("showpage\n");
-    } else {
-        P::end(out);
-    }
+    doc.end();
     if (pagefile.finish()) {
         plat::runs::wrote(pagename, readname);
         plat::upcase(psfile);
@@ -394,9 +356,10 @@ template <bool Checked, class P>
 
 // The record loop: one record after another until one ends the run; the
 // run's exit status.
-template <class P>
-[[gnu::noinline, gnu::hot]] int plotrecords() {
-    page_state<P> pg{P(out)};
+template <class D>
+[[gnu::noinline, gnu::hot]] int plotrecords(D& doc) {
+    using P = typename D::Cursor;
+    page_state<P> pg{P(doc)};
     const unsigned char* ip = in.ahead();
     const unsigned char* iend = ip + in.buffered();
     std::uint16_t count = 0;
@@ -437,7 +400,7 @@ template <class P>
     std::string why;
     switch (e) {
         case ends::plot:
-            return endplot(w, postf, done);
+            return endplot(doc, w, postf, done);
         case ends::unexpected:
             con.str("\nUnexpected end of plot ! Aborting.\n\n");
             why = "the plot file ends with an unexpected-end record";
@@ -453,23 +416,20 @@ template <class P>
             con.str("\nBOOM! Plot file ends before its end record .. aborting plot");
             why = "the plot file ends before its end record";
     }
-    return endplot(w, postf, failed, why);
+    return endplot(doc, w, postf, failed, why);
 }
 
 // The page of the run's kind: its beginning, the pens, the records; the
 // run's exit status.
-template <class P>
-int drawplot(const std::string& title) {
-    if constexpr (P::postscript)
-        initplot();
-    else
-        P::begin(out, setup(title));
-    makepenlines<P>();
+template <class D>
+int drawplot(D& doc, const std::string& title) {
+    doc.begin(setup(title));
+    makepenlines(doc);
     plat::upcase(plotf);
     con.str("\n\nProcessing file ");
     con.str(plotf);
     con.str("\n");
-    return plotrecords<P>();
+    return plotrecords(doc);
 }
 
 // ============================================================== the run
@@ -512,10 +472,7 @@ plat::runs::Outcome convert(const plat::runs::Input& input) {
     const plat::Found found = input.exact ? plat::exact_input(plotf, open) : plat::find_input(plotf, ".plt", open);
     readname = found.name;
     if (found.opened && plat::runs::repeated(input.name, found.name)) return {0, 0, done};
-    postf = plat::runs::page_place(runs, input,
-                                   plat::page_name(found, kind != page::Kind::postscript ? page::extension(kind)
-                                                          : epsout == 1                  ? ".eps"
-                                                                                         : ".ps"));
+    postf = plat::runs::page_place(runs, input, plat::page_name(found, page::extension(kind, epsout == 1)));
     pagename = postf;
     if (found.opened && plat::runs::written_before(found.name, postf)) return one(failed);
     plotf = found.base + ".plt";
@@ -528,8 +485,7 @@ plat::runs::Outcome convert(const plat::runs::Input& input) {
     std::vector<plat::file::Identity> keep;
     for (const auto& id : {in.identity(), plat::file::identity(penfile, true)})
         if (id) keep.push_back(*id);
-    if (!pagefile.create(postf, kind == page::Kind::postscript ? psmode : plat::Mode::binary,
-                         plat::Replacement::Links::follow, keep)) {
+    if (!pagefile.create(postf, page::stream_mode(kind, psmode), plat::Replacement::Links::follow, keep)) {
         if (pagefile.is_input()) {
             plat::runs::failure(postf, "is the input; not replaced");
             return one(failed);
@@ -548,15 +504,7 @@ plat::runs::Outcome convert(const plat::runs::Input& input) {
         con.d(static_cast<std::int8_t>(adiver));
     }
     const std::string title(plat::last_part(found.name));
-    switch (kind) {
-        case page::Kind::postscript:
-            break;
-        case page::Kind::svg:
-            return one(drawplot<Svg>(title));
-        case page::Kind::pdf:
-            return one(drawplot<Pdf>(title));
-    }
-    return one(drawplot<PsPage>(title));
+    return one(page::with_document<psmode>(kind, out, [&](auto& doc) { return drawplot(doc, title); }));
 }
 
 }  // namespace

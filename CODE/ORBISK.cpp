@@ -1,6 +1,6 @@
-// ORBISK: converts one slide file into one PostScript or EPS page that scales
-// the slide onto a page area of 9.75 by 15.75 inches, in monochrome or in
-// colour, upright or turned to landscape.
+// ORBISK: converts one slide file into one PostScript, EPS, SVG or PDF page
+// that scales the slide onto a page area of 9.75 by 15.75 inches, in
+// monochrome or in colour, upright or turned to landscape.
 //
 // The run: the version line or the usage text when the words ask for one;
 // banner; options and names; mode messages; both files; the slide
@@ -23,13 +23,11 @@
 #include <vector>
 
 #include "console.hpp"
+#include "document.hpp"
 #include "names.hpp"
-#include "pdfpage.hpp"
-#include "pspage.hpp"
 #include "runs.hpp"
 #include "savefile.hpp"
 #include "slidelib.hpp"
-#include "svgpage.hpp"
 #include "tree.hpp"
 #include "wildcards.hpp"
 
@@ -59,11 +57,6 @@ plat::Writer out;  // the page, binary: every line ends in a lone line feed
 // leaves the named file as it was.
 plat::WholeFile pagefile(out);
 constexpr plat::Mode pagemode = plat::Mode::binary;
-
-// The kinds of page: PostScript (or EPS), SVG, PDF.
-using PsPage = page::Ps<pagemode>;
-using page::Pdf;
-using page::Svg;
 
 // Why a run failed, on standard error, under the name its slide was read
 // under.
@@ -163,53 +156,8 @@ void pagebox(float xscale, float yscale) {
     boxhiy = boxedge(std::ceil(maxy) + 1);
 }
 
-void bboxline() {
-    out.str("%%BoundingBox: ");
-    out.d(boxlox);
-    out.put(' ');
-    out.d(boxloy);
-    out.put(' ');
-    out.d(boxhix);
-    out.put(' ');
-    out.d(boxhiy);
-    out.put('\n');
-}
-
-// Header comments, prologue and the placement of the slide on the page.
-void beginslide(float xscale, float yscale) {
-    pagebox(xscale, yscale);
-    if (epsout == 1) {
-        out.str("%!PS-Adobe-2.0 EPSF-1.2\n");
-        bboxline();
-    } else {
-        out.str("%!PS-Adobe-1.0\n");
-    }
-    out.str(
-        "%%Creator: File from Ostrel's ORBISK\n"
-        "%%EndComments\n"
-        "/m {moveto} def\n"
-        "/l {lineto} def\n"
-        "/s {stroke} def\n"
-        "/f {fill} def\n"
-        "/n {newpath} def\n"
-        "1 setlinejoin\n"
-        "0.5 setlinewidth\n");
-    if (landscape == 1) {
-        out.str("90 rotate\n0 ");
-        out.fixed(-792.0, 6);
-        out.str(" translate\n");
-    }
-    out.fixed(36.0, 6);
-    out.put(' ');
-    out.fixed(36.0, 6);
-    out.str(" translate\n");
-    out.fixed(xscale, 3, 5);
-    out.put(' ');
-    out.fixed(yscale, 3, 5);
-    out.str(" scale\nn\n");
-}
-
-// The same page in the other kinds: the EPS page's box, its transformation.
+// The page of any kind: the header, the box, the placement of the slide
+// on the page.
 page::Setup setup(float xscale, float yscale, const std::string& title) {
     pagebox(xscale, yscale);
     page::Setup s;
@@ -217,10 +165,16 @@ page::Setup setup(float xscale, float yscale, const std::string& title) {
     s.loy = boxloy;
     s.hix = boxhix;
     s.hiy = boxhiy;
-    if (landscape == 1) s.steps = {{page::Step::quarter_turn, "", ""}, {page::Step::translate, "0", "-792"}};
-    s.steps.push_back({page::Step::translate, "36", "36"});
-    s.steps.push_back({page::Step::scale, plat::format::fixed(xscale, 3), plat::format::fixed(yscale, 3)});
-    s.linewidth = "0.5";
+    s.eps = epsout == 1;
+    // The PostScript page writes the offsets with six decimals, the scale
+    // factors with three in every kind.
+    if (landscape == 1) s.steps = {{page::Step::quarter_turn, {}, {}}, {page::Step::translate, {0}, {-792, -1, 6}}};
+    s.steps.push_back({page::Step::translate, {36, -1, 6}, {36, -1, 6}});
+    s.steps.push_back({page::Step::scale, {xscale, 3, 3}, {yscale, 3, 3}});
+    s.linewidth = 0.5;
+    s.epsfirst = "%!PS-Adobe-2.0 EPSF-1.2\n";
+    s.boxfirst = true;
+    s.comments = "%%Creator: File from Ostrel's ORBISK\n";
     s.title = title;
     s.producer = std::string(program) + " " + ADICONV_VERSION;
     return s;
@@ -239,8 +193,8 @@ void drawframe(P& w) {
     w.commit();
 }
 
-// The page writer's state while the records are drawn: the writer of the
-// page's kind, and what it keeps from one line to the next.
+// The page writer's state while the records are drawn: the cursor of the
+// page's document, and what it keeps from one line to the next.
 template <class P>
 struct page_state {
     P w;
@@ -301,17 +255,12 @@ template <class P>
 }
 
 // The trailer.
-template <class P>
-void endslide(P& w) {
-    w.room(P::most);
+template <class D>
+void endslide(D& doc, typename D::Cursor& w) {
+    w.room(D::Cursor::most);
     w.stroke();
     w.commit();
-    if constexpr (P::postscript) {
-        if (epsout != 1) bboxline();
-        out.str("showpage\n");
-    } else {
-        P::end(out);
-    }
+    doc.end();
 }
 
 // ================================================================ the colour table
@@ -371,21 +320,13 @@ rgb colour(int n) {
     return {red, green, blue};
 }
 
-// The setrgbcolor line of a colour number (0 to 255).
-std::string rgbline(int n) {
-    if (black(n)) return "0 0 0 setrgbcolor\n";
-    const rgb c = colour(n);
-    return plat::format::fixed(c.red, 6) + ' ' + plat::format::fixed(c.green, 6) + ' ' +
-           plat::format::fixed(c.blue, 6) + " setrgbcolor\n";
-}
-
 // Each colour's setting, made once for colour output: a slide sets colours
 // often.
-template <class P>
-void makecolourlines() {
+template <class D>
+void makecolourlines(D& doc) {
     for (int n = 0; n < 256; ++n) {
         const rgb c = colour(n);
-        P::colour(static_cast<unsigned>(n), c.red, c.green, c.blue, rgbline(n));
+        doc.colour(static_cast<unsigned>(n), c.red, c.green, c.blue);
     }
 }
 
@@ -615,17 +556,14 @@ void help(bool longoptions = false) {
 
 // The page of the run's kind: prologue and frame, the records, the
 // trailer. False when the slide ends before its end record.
-template <class P>
-bool drawslide(const scales& sc, const std::string& title) {
-    if constexpr (P::postscript)
-        beginslide(sc.xscale, sc.yscale);
-    else
-        P::begin(out, setup(sc.xscale, sc.yscale, title));
-    P w(out);
+template <class D>
+bool drawslide(D& doc, const scales& sc, const std::string& title) {
+    doc.begin(setup(sc.xscale, sc.yscale, title));
+    typename D::Cursor w(doc);
     drawframe(w);
-    if (fullcolor == 1) makecolourlines<P>();
+    if (fullcolor == 1) makecolourlines(doc);
     const bool ended = highfirst ? readrecords<true>(w) : readrecords<false>(w);
-    endslide(w);
+    endslide(doc, w);
     return ended;
 }
 
@@ -671,9 +609,7 @@ void modelines() {
 }
 
 // The page's extension for the run's kind.
-std::string_view page_extension() {
-    return kind != page::Kind::postscript ? page::extension(kind) : epsout == 1 ? ".eps" : ".ps";
-}
+std::string_view page_extension() { return page::extension(kind, epsout == 1); }
 
 // The conversion of the slide open in `in`, once its names are shown: the
 // page, the header, the records, the report. The run's exit status.
@@ -697,9 +633,7 @@ int drawrun(const std::string& outname, const std::string& title, const plat::ru
         failure("a zero screen size or aspect ratio");
         return failed;
     }
-    const bool ended = kind == page::Kind::svg   ? drawslide<Svg>(*sc, title)
-                       : kind == page::Kind::pdf ? drawslide<Pdf>(*sc, title)
-                                                 : drawslide<PsPage>(*sc, title);
+    const bool ended = page::with_document<pagemode>(kind, out, [&](auto& doc) { return drawslide(doc, *sc, title); });
     const bool written = pagefile.finish();
     if (written) {
         plat::runs::wrote(outname, readname);

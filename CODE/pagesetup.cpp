@@ -21,7 +21,17 @@ Kind asked(int argc, const char* const* argv) {
 
 bool kind_word(std::string_view word) { return word == "--svg" || word == "--pdf"; }
 
-std::string_view extension(Kind kind) { return kind == Kind::svg ? ".svg" : ".pdf"; }
+std::string_view extension(Kind kind, bool eps) {
+    switch (kind) {
+        case Kind::svg:
+            return ".svg";
+        case Kind::pdf:
+            return ".pdf";
+        case Kind::postscript:
+            break;
+    }
+    return eps ? ".eps" : ".ps";
+}
 
 std::string number(double v) {
     if (!std::isfinite(v)) return "0";
@@ -32,6 +42,11 @@ std::string number(double v) {
     }
     if (t == "-0") t = "0";
     return t;
+}
+
+std::string text(const Number& n, bool postscript) {
+    const int places = postscript ? n.psplaces : n.places;
+    return places < 0 ? number(n.value) : plat::format::fixed(n.value, places);
 }
 
 std::u32string characters(std::string_view s) {

@@ -1,10 +1,11 @@
-// What a page written in the vector document kinds (SVG, PDF) needs to know
-// before its first path: its box, the transformation the PostScript page of
-// the same run applies, the line width that page sets first, its title.
-// And the few texts those writers share.
+// What every kind of page (PostScript, EPS, SVG, PDF) is told before its
+// first path: its box, its transformation as numbers, the line width it sets
+// first, the program's header lines, its title. And the few texts the
+// writers share.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +21,8 @@ enum class Kind { postscript, svg, pdf };
 Kind asked(int argc, const char* const* argv);
 // True for a word that names a kind, and is no name or option letter.
 bool kind_word(std::string_view word);
-// The page's extension for a kind other than PostScript.
-std::string_view extension(Kind kind);
+// The page's extension: ".ps", or ".eps" for an EPS page; ".svg"; ".pdf".
+std::string_view extension(Kind kind, bool eps);
 
 // The long options, as "--help" lists them after the usage text.
 constexpr std::string_view long_options =
@@ -34,28 +35,45 @@ constexpr std::string_view long_options =
     "  --help     this text\n"
     "  --version  the version\n";
 
+// A number of the transformation: its value, and the decimals it is written
+// with, trailing zeros kept (-1: as number() writes it). The PostScript page
+// has decimals of its own for some numbers.
+struct Number {
+    double value = 0;
+    int places = -1;
+    int psplaces = -1;
+};
+
 // One step of the page's transformation, in the order the PostScript page
-// applies it, with its numbers as that page writes them.
+// applies it.
 struct Step {
     enum Kind { translate, quarter_turn, scale } kind;
-    std::string a, b;  // translate: x and y; scale: the x and y factors; a quarter turn: none
+    Number x, y;  // translate: the offsets; scale: the factors; a quarter turn: none
 };
 
 struct Setup {
     // The page's box in points, as the EPS page carries it.
     std::int64_t lox = 0, loy = 0, hix = 0, hiy = 0;
-    std::vector<Step> steps;
-    // The width the page sets before it draws, in user space; empty: the
+    bool eps = false;  // a PostScript page is EPS, its box in its header
+    std::vector<Step> steps = {};
+    // The width the page sets before it draws, in user space; none: the
     // PostScript default of 1.
-    std::string linewidth;
-    std::string title;     // the input's name
-    std::string producer;  // the program and its version
+    std::optional<double> linewidth;
+    // The PostScript page's header: its first line, as a page and as EPS,
+    // and the program's comment lines; the EPS page's box line comes
+    // straight after the first line or after the comments.
+    std::string first = "%!PS-Adobe-1.0\n", epsfirst = "%!PS-Adobe-1.0\n", comments = {};
+    bool boxfirst = false;
+    std::string title = {};     // the input's name
+    std::string producer = {};  // the program and its version
 };
 
 // A number for a document: fixed notation with at most six decimals, its
 // trailing zeros and a trailing point dropped ("0.5", "2", "0"); a value
 // that is no finite number gives "0".
 std::string number(double v);
+// A number of the transformation as a page of the kind writes it.
+std::string text(const Number& n, bool postscript);
 
 // The Unicode characters of UTF-8 text; a byte that begins no valid
 // sequence gives U+FFFD.

@@ -8,25 +8,6 @@ namespace page {
 
 namespace {
 
-// The document's bytes so far, for the cross-reference table.
-std::uint64_t written = 0;
-std::vector<std::uint64_t> offsets;  // of objects 1, 2, ...
-std::uint64_t streamstart = 0;       // the content stream's first byte
-std::string producer, title;
-
-void emit(plat::Writer& out, std::string_view s) {
-    out.raw(s);
-    written += s.size();
-}
-
-// Object n begins here.
-void object(plat::Writer& out, unsigned n, std::string_view body) {
-    offsets.resize(n);
-    offsets[n - 1] = written;
-    emit(out, std::to_string(n) + " 0 obj\n");
-    emit(out, body);
-}
-
 // A text string for the Info dictionary: printable ASCII as a literal
 // string, anything else as UTF-16BE.
 std::string pdfstring(std::string_view s) {
@@ -65,7 +46,25 @@ std::string widthtext(double w) {
     return number(std::isfinite(w) ? std::fmin(std::fabs(w), widest) : 0) + " w\n";
 }
 
+std::string box(std::int64_t lox, std::int64_t loy, std::int64_t hix, std::int64_t hiy) {
+    return std::to_string(lox) + " " + std::to_string(loy) + " " + std::to_string(hix) + " " + std::to_string(hiy);
+}
+
 }  // namespace
+
+Pdf::Pdf(plat::Writer& out) : out_(&out), texts_(settings + 2), path_(held + 16) {}
+
+void Pdf::emit(std::string_view s) {
+    out_->raw(s);
+    written_ += s.size();
+}
+
+void Pdf::object(unsigned n, std::string_view body) {
+    if (offsets_.size() < n) offsets_.resize(n);
+    offsets_[n - 1] = written_;
+    emit(std::to_string(n) + " 0 obj\n");
+    emit(body);
+}
 
 void Pdf::make(unsigned i, std::string_view text, bool colour) {
     Text& t = texts_[i];
@@ -76,77 +75,106 @@ void Pdf::make(unsigned i, std::string_view text, bool colour) {
 
 void Pdf::width(unsigned i, float w) { make(i, widthtext(w), false); }
 
-void Pdf::colour(unsigned i, float r, float g, float b, std::string_view /*psline*/) {
+void Pdf::colour(unsigned i, float r, float g, float b) {
     auto c = [](float v) { return number(std::isfinite(v) ? std::fmin(std::fmax(v, 0.0f), 1.0f) : 0.0); };
     const std::string rgb = c(r) + " " + c(g) + " " + c(b);
     make(i, rgb + " RG " + rgb + " rg\n", true);
 }
 
-void Pdf::begin(plat::Writer& out, const Setup& setup) {
-    written = 0;
-    offsets.clear();
-    producer = setup.producer;
-    title = std::string(setup.title);
+void Pdf::begin(const Setup& setup) {
+    producer_ = setup.producer;
+    title_ = setup.title;
     make(black, "0 0 0 RG 0 0 0 rg\n", true);
     make(initial, "", false);
-    wrotecolour = black;
-    wrotewidth = initial;
-
-    const std::string box = std::to_string(setup.lox) + " " + std::to_string(setup.loy) + " " +
-                            std::to_string(setup.hix) + " " + std::to_string(setup.hiy);
-    emit(out, "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
-    object(out, 1, "<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
-    object(out, 2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n");
-    object(out, 3,
-           "<< /Type /Page /Parent 2 0 R /MediaBox [" + box + "] /Resources << >> /Contents 4 0 R >>\nendobj\n");
-    object(out, 4, "<< /Length 5 0 R >>\nstream\n");
-    streamstart = written;
-    emit(out, "1 j\n");
-    if (!setup.linewidth.empty()) emit(out, setup.linewidth + " w\n");
+    drawing_ = "1 j\n";
+    if (setup.linewidth) drawing_ += number(*setup.linewidth) + " w\n";
     for (const Step& s : setup.steps) {
         if (s.kind == Step::translate)
-            emit(out, "1 0 0 1 " + s.a + " " + s.b + " cm\n");
+            drawing_ += "1 0 0 1 " + text(s.x, false) + " " + text(s.y, false) + " cm\n";
         else if (s.kind == Step::scale)
-            emit(out, s.a + " 0 0 " + s.b + " 0 0 cm\n");
+            drawing_ += text(s.x, false) + " 0 0 " + text(s.y, false) + " 0 0 cm\n";
         else
-            emit(out, "0 1 -1 0 0 0 cm\n");
+            drawing_ += "0 1 -1 0 0 0 cm\n";
     }
+
+    emit("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+    object(1, "<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
+    // The page tree as a document of one page has it; one that gains pages
+    // writes it again at its end, and the cross-reference table points
+    // there.
+    object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n");
+    open(setup.lox, setup.loy, setup.hix, setup.hiy);
 }
 
-void Pdf::end(plat::Writer& out) {
-    const std::uint64_t length = written - streamstart;
-    emit(out, "endstream\nendobj\n");
-    object(out, 5, std::to_string(length) + "\nendobj\n");
-    object(out, 6, "<< /Producer " + pdfstring(producer) + " /Title " + pdfstring(title) + " >>\nendobj\n");
-    const std::uint64_t xref = written;
-    emit(out, "xref\n0 7\n0000000000 65535 f \n");
-    for (std::uint64_t o : offsets) {
+void Pdf::open(std::int64_t lox, std::int64_t loy, std::int64_t hix, std::int64_t hiy) {
+    const unsigned n = next();
+    pages_.push_back(n);
+    object(n, "<< /Type /Page /Parent 2 0 R /MediaBox [" + box(lox, loy, hix, hiy) + "] /Resources << >> /Contents " +
+                  std::to_string(n + 1) + " 0 R >>\nendobj\n");
+    object(n + 1, "<< /Length " + std::to_string(n + 2) + " 0 R >>\nstream\n");
+    streamstart_ = written_;
+    // Each page's drawing starts from the defaults.
+    wrotecolour_ = black;
+    wrotewidth_ = initial;
+    emit(drawing_);
+}
+
+void Pdf::close() {
+    const std::uint64_t length = written_ - streamstart_;
+    emit("endstream\nendobj\n");
+    object(next(), std::to_string(length) + "\nendobj\n");
+}
+
+void Pdf::page(std::int64_t lox, std::int64_t loy, std::int64_t hix, std::int64_t hiy) {
+    close();
+    open(lox, loy, hix, hiy);
+}
+
+void Pdf::end() {
+    close();
+    if (pages_.size() > 1) {
+        std::string kids;
+        for (unsigned p : pages_) {
+            if (!kids.empty()) kids += ' ';
+            kids += std::to_string(p);
+            kids += " 0 R";
+        }
+        object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages_.size()) + " >>\nendobj\n");
+    }
+    const unsigned info = next();
+    object(info, "<< /Producer " + pdfstring(producer_) + " /Title " + pdfstring(title_) + " >>\nendobj\n");
+    const std::uint64_t xref = written_;
+    const std::string size = std::to_string(offsets_.size() + 1);
+    emit("xref\n0 " + size + "\n0000000000 65535 f \n");
+    for (std::uint64_t o : offsets_) {
         std::string n = std::to_string(o);
-        emit(out, std::string(10 - std::min<std::size_t>(n.size(), 10), '0') + n + " 00000 n \n");
+        emit(std::string(10 - std::min<std::size_t>(n.size(), 10), '0') + n + " 00000 n \n");
     }
-    emit(out, "trailer\n<< /Size 7 /Root 1 0 R /Info 6 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n");
+    emit("trailer\n<< /Size " + size + " /Root 1 0 R /Info " + std::to_string(info) + " 0 R >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n");
 }
 
-void Pdf::put(plat::Writer& out, const char* end, bool settled, std::uint16_t colour, std::uint16_t width) {
-    const auto n = static_cast<std::size_t>(end - path_);
-    char* const start = out.reserve(n + 2 * sizeof(Text::text));
+void Pdf::put(const char* end, bool settled, std::uint16_t colour, std::uint16_t width) {
+    const char* const path = path_.data();
+    const auto n = static_cast<std::size_t>(end - path);
+    char* const start = out_->reserve(n + 2 * sizeof(Text::text));
     char* o = start;
-    if (!settled && colour != wrotecolour) {
+    if (!settled && colour != wrotecolour_) {
         const Text& t = texts_[colour];
         std::memcpy(o, t.text, sizeof t.text);
         o += t.size;
-        wrotecolour = colour;
+        wrotecolour_ = colour;
     }
-    if (!settled && width != wrotewidth) {
+    if (!settled && width != wrotewidth_) {
         const Text& t = texts_[width];
         std::memcpy(o, t.text, sizeof t.text);
         o += t.size;
-        wrotewidth = width;
+        wrotewidth_ = width;
     }
-    std::memcpy(o, path_, n);
+    std::memcpy(o, path, n);
     o += n;
-    out.commit(o);
-    written += static_cast<std::uint64_t>(o - start);
+    out_->commit(o);
+    written_ += static_cast<std::uint64_t>(o - start);
 }
 
 }  // namespace page

@@ -1,53 +1,71 @@
-// The PDF page's writer: a path's settings written before it, and the
-// bounded buffer that holds a path until it is painted.
+// The PDF document: a path's settings written before it, the bounded
+// buffer that holds a path until it is painted, the Info strings, and a
+// document of one page or of several.
 #include "pdfpage.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
-// The content stream a writer's calls give: the document written to a
-// temporary file, and its stream cut out.
+// The whole document a cursor's calls give on a page of 100 by 100.
+template <class F>
+std::string document(F f, const std::string& title = "") {
+    plat::Writer out;
+    out.to_memory(plat::Mode::binary);
+    page::Setup s;
+    s.hix = 100;
+    s.hiy = 100;
+    s.title = title;
+    s.producer = "p 1";
+    page::Pdf doc(out);
+    doc.begin(s);
+    doc.width(0, 2.0f);
+    doc.width(1, 0.25f);
+    doc.colour(2, 1, 0, 0);
+    doc.colour(3, 0, 0.5f, 1);
+    page::Pdf::Cursor w(doc);
+    f(w);
+    w.commit();
+    doc.end();
+    return out.taken();
+}
+
+// Its content stream, cut out.
 template <class F>
 std::string content(F f) {
-    std::string name = "/tmp/pdfpage-test-XXXXXX";
-    ::close(mkstemp(name.data()));
-    {
-        plat::Writer out;
-        EXPECT_TRUE(out.create(name, plat::Mode::binary));
-        page::Setup s;
-        s.hix = 100;
-        s.hiy = 100;
-        page::Pdf::begin(out, s);
-        page::Pdf::width(0, 2.0f);
-        page::Pdf::width(1, 0.25f);
-        page::Pdf::colour(2, 1, 0, 0, "");
-        page::Pdf::colour(3, 0, 0.5f, 1, "");
-        page::Pdf w(out);
-        f(w);
-        w.commit();
-        page::Pdf::end(out);
-        EXPECT_TRUE(out.close());
-    }
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream b;
-    b << in.rdbuf();
-    ::unlink(name.c_str());
-    const std::string d = b.str();
+    const std::string d = document(f);
     const auto from = d.find("stream\n1 j\n") + 11, to = d.find("endstream");
     return d.substr(from, to - from);
+}
+
+// A document of the objects given, in the order given: each object's
+// offset in the cross-reference table is where it was last written.
+std::string pdf(const std::vector<std::pair<unsigned, std::string>>& objects, unsigned info) {
+    std::string d = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    std::map<unsigned, std::size_t> offsets;
+    for (const auto& [n, body] : objects) {
+        offsets[n] = d.size();
+        d += std::to_string(n) + " 0 obj\n" + body + "endobj\n";
+    }
+    const std::size_t xref = d.size();
+    d += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (const auto& [n, offset] : offsets) {
+        const std::string o = std::to_string(offset);
+        d += std::string(10 - o.size(), '0') + o + " 00000 n \n";
+    }
+    return d + "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R /Info " +
+           std::to_string(info) + " 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
 }
 
 TEST(PdfPage, SettingsComeBeforeThePathTheyPaint) {
     // Settings changed inside a path paint all of it; unchanged ones are
     // not written again; moves alone paint nothing and are left out.
-    EXPECT_EQ(content([](page::Pdf& w) {
+    EXPECT_EQ(content([](page::Pdf::Cursor& w) {
                   w.room(1000);
                   w.move(1, 2);
                   w.line(3, 4);
@@ -76,7 +94,7 @@ TEST(PdfPage, APathThatOutgrowsTheBufferKeepsTheSettingsOfThatMoment) {
     // that paints the next path.
     std::string expected = "1 0 0 RG 1 0 0 rg\n";
     const int corners = 3 * static_cast<int>(page::Pdf::held) / 8;
-    const std::string text = content([&](page::Pdf& w) {
+    const std::string text = content([&](page::Pdf::Cursor& w) {
         w.use(2);
         w.room(64);
         w.move(0, 0);
@@ -95,6 +113,89 @@ TEST(PdfPage, APathThatOutgrowsTheBufferKeepsTheSettingsOfThatMoment) {
     for (int i = 0; i < corners; ++i) expected += std::to_string(i % 10) + " 7 l\n";
     expected += "S\n0 0.5 1 RG 0 0.5 1 rg\n1 1 m\n2 2 l\nS\n";
     EXPECT_EQ(text, expected);
+}
+
+TEST(PdfPage, TheTitleIsATextString) {
+    // Printable ASCII as a literal string, its delimiters and backslash
+    // escaped; anything else as UTF-16BE, a character beyond U+FFFF as its
+    // surrogate pair, a byte of no character as U+FFFD.
+    const struct {
+        std::string title, text;
+    } cases[] = {
+        {"a\\b", "(a\\\\b)"},
+        {"(x)", "(\\(x\\))"},
+        {"p\xF0\x9F\x98\x80", "<FEFF0070D83DDE00>"},
+        {"\xC3\xA9\xE2\x82", "<FEFF00E9FFFDFFFD>"},
+    };
+    for (const auto& c : cases) {
+        const std::string stream = "1 j\n1 2 m\n3 4 l\nS\n";
+        EXPECT_EQ(document(
+                      [](page::Pdf::Cursor& w) {
+                          w.move(1, 2);
+                          w.line(3, 4);
+                          w.stroke();
+                      },
+                      c.title),
+                  pdf({{1, "<< /Type /Catalog /Pages 2 0 R >>\n"},
+                       {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>\n"},
+                       {3,
+                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources << >> /Contents 4 0 R "
+                        ">>\n"},
+                       {4, "<< /Length 5 0 R >>\nstream\n" + stream + "endstream\n"},
+                       {5, std::to_string(stream.size()) + "\n"},
+                       {6, "<< /Producer (p 1) /Title " + c.text + " >>\n"}},
+                      6))
+            << c.title;
+    }
+}
+
+TEST(PdfPage, PagesFollowOneAnother) {
+    // Each page has its own box and content stream, which starts from the
+    // defaults and the setup's transformation; the page tree, written
+    // again at the end, lists them all.
+    plat::Writer out;
+    out.to_memory(plat::Mode::binary);
+    const page::Setup s{.hix = 100,
+                        .hiy = 100,
+                        .steps = {{page::Step::scale, {2}, {2}}},
+                        .linewidth = 0.5,
+                        .title = "t",
+                        .producer = "p"};
+    page::Pdf doc(out);
+    doc.begin(s);
+    doc.colour(0, 1, 0, 0);
+    for (int p = 0; p < 3; ++p) {
+        if (p > 0) doc.page(0, 0, 10 * p, 20 * p);
+        page::Pdf::Cursor w(doc);
+        w.use(0);
+        w.move(1, 2);
+        w.line(3, 4);
+        w.stroke();
+    }
+    doc.end();
+    const std::string stream = "1 j\n0.5 w\n2 0 0 2 0 0 cm\n1 0 0 RG 1 0 0 rg\n1 2 m\n3 4 l\nS\n";
+    const std::string length = std::to_string(stream.size()) + "\n";
+    auto page = [](unsigned n, const std::string& box) {
+        return "<< /Type /Page /Parent 2 0 R /MediaBox [" + box + "] /Resources << >> /Contents " +
+               std::to_string(n + 1) + " 0 R >>\n";
+    };
+    auto contents = [&](unsigned n) {
+        return "<< /Length " + std::to_string(n + 2) + " 0 R >>\nstream\n" + stream + "endstream\n";
+    };
+    EXPECT_EQ(out.taken(), pdf({{1, "<< /Type /Catalog /Pages 2 0 R >>\n"},
+                                {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>\n"},
+                                {3, page(3, "0 0 100 100")},
+                                {4, contents(3)},
+                                {5, length},
+                                {6, page(6, "0 0 10 20")},
+                                {7, contents(6)},
+                                {8, length},
+                                {9, page(9, "0 0 20 40")},
+                                {10, contents(9)},
+                                {11, length},
+                                {2, "<< /Type /Pages /Kids [3 0 R 6 0 R 9 0 R] /Count 3 >>\n"},
+                                {12, "<< /Producer (p) /Title (t) >>\n"}},
+                               12));
 }
 
 }  // namespace

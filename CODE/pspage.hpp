@@ -1,9 +1,13 @@
-// The PostScript page's paths: the one-letter lines of the abbreviation
-// prologue ("x y m", "x y l", "s", "f") and the width and colour lines,
-// formatted straight into the page's stream buffer. The record loops take
-// their writer as a template parameter; this is the writer of the
-// PostScript and EPS pages, and the other kinds of page (svgpage.hpp,
-// pdfpage.hpp) have the same members.
+// The PostScript and EPS page: the program's header, the abbreviation
+// prologue, the transformation and the trailer, and between them the paths
+// as the prologue's one-letter lines ("x y m", "x y l", "s", "f") and the
+// width and colour lines, formatted straight into the page's stream buffer.
+//
+// Every kind of page is a document of this shape (svgpage.hpp,
+// pdfpage.hpp): told the setup once, then its settings, then drawn through
+// a Cursor, a small object that a record loop keeps in registers, whose
+// members are inline; the record loops take the cursor's type as a
+// template parameter.
 #pragma once
 
 #include <algorithm>
@@ -12,7 +16,9 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "pagesetup.hpp"
 #include "stream.hpp"
 
 namespace page {
@@ -21,54 +27,78 @@ namespace page {
 // made into the page's text once, as drawings change them often.
 constexpr unsigned settings = 256;
 
+// The PostScript page's texts around its paths: the header up to the first
+// path, and the trailer.
+std::string ps_prologue(const Setup& setup);
+std::string ps_trailer(const Setup& setup);
+// A colour's line ("r g b setrgbcolor", each part with six decimals; black
+// as whole-number zeros).
+std::string ps_colour(float r, float g, float b);
+
 template <plat::Mode M>
 class Ps {
- public:
-    static constexpr bool postscript = true;
-    // The page text of one record, at most, a path break included.
-    static constexpr std::size_t most = 128;
-
-    explicit Ps(plat::Writer& out) : out_(&out), op_(out.reserve(most)) {}
-
-    // Room for n bytes of page text (n at most half the stream's buffer).
-    [[gnu::always_inline]] void room(std::size_t n) { op_ = out_->room_from(op_, n); }
-    // Hands what was formatted to the stream.
-    void commit() { out_->commit(op_); }
-
-    [[gnu::always_inline]] void move(std::uint32_t x, std::uint32_t y) { op_ = plat::Writer::at(op_, x, y, m_); }
-    [[gnu::always_inline]] void line(std::uint32_t x, std::uint32_t y) { op_ = plat::Writer::at(op_, x, y, l_); }
-    [[gnu::always_inline]] void move_signed(std::int32_t x, std::int32_t y) {
-        op_ = plat::Writer::at_signed(op_, x, y, m_);
-    }
-    [[gnu::always_inline]] void line_signed(std::int32_t x, std::int32_t y) {
-        op_ = plat::Writer::at_signed(op_, x, y, l_);
-    }
-    [[gnu::always_inline]] void stroke() { op_ = plat::Writer::at(op_, s_); }
-    [[gnu::always_inline]] void fill() { op_ = plat::Writer::at(op_, f_); }
-    // Sets setting i, made before with width() or colour().
-    [[gnu::always_inline]] void use(unsigned i) {
-        const Text& t = texts_[i];
-        std::memcpy(op_, t.text, sizeof t.text);
-        op_ += t.size;
-    }
-
-    // Setting i: a pen of width w ("%f setlinewidth"), or a colour, whose
-    // line the PostScript page writes as given.
-    static void width(unsigned i, float w) {
-        std::string line = plat::format::fixed(w, 6);
-        line += " setlinewidth\n";
-        make(i, line);
-    }
-    static void colour(unsigned i, float /*r*/, float /*g*/, float /*b*/, std::string_view psline) { make(i, psline); }
-
- private:
     struct Text {
         char text[64];
         std::uint32_t size;
     };
+
+ public:
+    // The stream is in mode M.
+    explicit Ps(plat::Writer& out) : out_(&out), texts_(settings) {}
+
+    // The page up to its first path.
+    void begin(const Setup& setup) {
+        setup_ = setup;
+        out_->str(ps_prologue(setup));
+    }
+    // The rest of the page, after the last path has been painted.
+    void end() { out_->str(ps_trailer(setup_)); }
+
+    // Setting i: a pen of width w ("%f setlinewidth"), or a colour.
+    void width(unsigned i, float w) { make(i, plat::format::fixed(w, 6) + " setlinewidth\n"); }
+    void colour(unsigned i, float r, float g, float b) { make(i, ps_colour(r, g, b)); }
+
+    class Cursor {
+     public:
+        // The page text of one record, at most, a path break included.
+        static constexpr std::size_t most = 128;
+
+        explicit Cursor(Ps& doc) : out_(doc.out_), texts_(doc.texts_.data()), op_(out_->reserve(most)) {}
+
+        // Room for n bytes of page text (n at most half the stream's buffer).
+        [[gnu::always_inline]] void room(std::size_t n) { op_ = out_->room_from(op_, n); }
+        // Hands what was formatted to the stream.
+        void commit() { out_->commit(op_); }
+
+        [[gnu::always_inline]] void move(std::uint32_t x, std::uint32_t y) { op_ = plat::Writer::at(op_, x, y, m_); }
+        [[gnu::always_inline]] void line(std::uint32_t x, std::uint32_t y) { op_ = plat::Writer::at(op_, x, y, l_); }
+        [[gnu::always_inline]] void move_signed(std::int32_t x, std::int32_t y) {
+            op_ = plat::Writer::at_signed(op_, x, y, m_);
+        }
+        [[gnu::always_inline]] void line_signed(std::int32_t x, std::int32_t y) {
+            op_ = plat::Writer::at_signed(op_, x, y, l_);
+        }
+        [[gnu::always_inline]] void stroke() { op_ = plat::Writer::at(op_, s_); }
+        [[gnu::always_inline]] void fill() { op_ = plat::Writer::at(op_, f_); }
+        // Sets setting i, made before with width() or colour().
+        [[gnu::always_inline]] void use(unsigned i) {
+            const Text& t = texts_[i];
+            std::memcpy(op_, t.text, sizeof t.text);
+            op_ += t.size;
+        }
+
+     private:
+        static constexpr plat::Writer::Snip m_ = plat::Writer::snip(" m\n", M), l_ = plat::Writer::snip(" l\n", M),
+                                            s_ = plat::Writer::snip("s\n", M), f_ = plat::Writer::snip("f\n", M);
+        plat::Writer* out_;
+        const Text* texts_;
+        char* op_;
+    };
+
+ private:
     // The line as the page stores it; a longer one is cut (a width of 39
     // digits, six decimals and a sign still fits).
-    static void make(unsigned i, std::string_view line) {
+    void make(unsigned i, std::string_view line) {
         char stored[2 * sizeof(Text::text)];
         char* end = plat::textmode::store(stored, line.substr(0, sizeof(Text::text)), M);
         Text& t = texts_[i];
@@ -77,12 +107,9 @@ class Ps {
         std::memcpy(t.text, stored, t.size);
     }
 
-    static constexpr plat::Writer::Snip m_ = plat::Writer::snip(" m\n", M), l_ = plat::Writer::snip(" l\n", M),
-                                        s_ = plat::Writer::snip("s\n", M), f_ = plat::Writer::snip("f\n", M);
-    static inline Text texts_[settings] = {};
-
     plat::Writer* out_;
-    char* op_;
+    std::vector<Text> texts_;
+    Setup setup_;
 };
 
 }  // namespace page

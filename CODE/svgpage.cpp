@@ -8,11 +8,6 @@ namespace page {
 
 namespace {
 
-// The thinnest stroke, in user space: 0.24 pt on the page, one pixel at
-// 300 dpi. Thinner strokes, which PostScript draws a device pixel wide,
-// would vanish from a rendering of the document.
-double thinnest = 1;
-
 double parsed(const std::string& t) {
     double v = 0;
     std::from_chars(t.data(), t.data() + t.size(), v);
@@ -50,13 +45,13 @@ std::string hex(float r, float g, float b) {
     return t;
 }
 
-std::string widthtext(double w) {
+}  // namespace
+
+std::string Svg::widthtext(double w) const {
     w = std::fabs(w);
-    if (!std::isfinite(w) || w < thinnest) w = thinnest;
+    if (!std::isfinite(w) || w < thinnest_) w = thinnest_;
     return " stroke-width=\"" + number(w) + "\"/>\n";
 }
-
-}  // namespace
 
 void Svg::make(Text& t, std::string_view stroke, std::string_view fill) {
     t.strokesize = static_cast<std::uint32_t>(std::min(stroke.size(), sizeof t.stroke));
@@ -65,12 +60,15 @@ void Svg::make(Text& t, std::string_view stroke, std::string_view fill) {
     std::memcpy(t.fill, fill.data(), t.fillsize);
 }
 
-void Svg::begin(plat::Writer& out, const Setup& setup) {
+void Svg::begin(const Setup& setup) {
+    plat::Writer& out = *out_;
+    // The factors as the document has them.
     double scaled = 1;
     for (const Step& s : setup.steps)
-        if (s.kind == Step::scale) scaled *= std::fmin(std::fabs(parsed(s.a)), std::fabs(parsed(s.b)));
-    thinnest = 0.24 / scaled;
-    if (!std::isfinite(thinnest)) thinnest = 0.24;
+        if (s.kind == Step::scale)
+            scaled *= std::fmin(std::fabs(parsed(text(s.x, false))), std::fabs(parsed(text(s.y, false))));
+    thinnest_ = 0.24 / scaled;
+    if (!std::isfinite(thinnest_)) thinnest_ = 0.24;
 
     const std::string w = std::to_string(setup.hix - setup.lox), h = std::to_string(setup.hiy - setup.loy);
     out.str("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
@@ -84,9 +82,9 @@ void Svg::begin(plat::Writer& out, const Setup& setup) {
     for (const Step& s : setup.steps) {
         if (!steps.empty()) steps += ' ';
         if (s.kind == Step::translate)
-            steps += "translate(" + s.a + " " + s.b + ")";
+            steps += "translate(" + text(s.x, false) + " " + text(s.y, false) + ")";
         else if (s.kind == Step::scale)
-            steps += "scale(" + s.a + " " + s.b + ")";
+            steps += "scale(" + text(s.x, false) + " " + text(s.y, false) + ")";
         else
             steps += "rotate(90)";
     }
@@ -96,17 +94,17 @@ void Svg::begin(plat::Writer& out, const Setup& setup) {
     // The path's attributes follow its data: the colour's text closes it.
     make(texts_[Svg::black], "\" stroke=\"" + black + "\"", "\" fill=\"" + black + "\"/>\n");
     texts_[Svg::black].colour = true;
-    make(texts_[initial], widthtext(setup.linewidth.empty() ? 1.0 : parsed(setup.linewidth)), "");
+    make(texts_[initial], widthtext(setup.linewidth.value_or(1.0)), "");
 }
 
-void Svg::end(plat::Writer& out) { out.str("</g>\n</g>\n</svg>\n"); }
+void Svg::end() { out_->str("</g>\n</g>\n</svg>\n"); }
 
 void Svg::width(unsigned i, float w) {
     make(texts_[i], widthtext(w), "");
     texts_[i].colour = false;
 }
 
-void Svg::colour(unsigned i, float r, float g, float b, std::string_view /*psline*/) {
+void Svg::colour(unsigned i, float r, float g, float b) {
     const std::string c = hex(r, g, b);
     make(texts_[i], "\" stroke=\"" + c + "\"", "\" fill=\"" + c + "\"/>\n");
     texts_[i].colour = true;

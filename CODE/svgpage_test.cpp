@@ -1,49 +1,38 @@
-// The SVG page's writer: one <path> a painted path, its colour and width
-// those current when it is painted, and the thinnest stroke.
+// The SVG page's document: one <path> a painted path, its colour and width
+// those current when it is painted, the thinnest stroke, and the title as
+// text.
 #include "svgpage.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
 
 namespace {
 
-// The paths a writer's calls give, on a page scaled by 0.5 (the thinnest
-// stroke is then 0.48 units).
+// The document a cursor's calls give, on a page scaled by 0.5 (the
+// thinnest stroke is then 0.48 units).
 template <class F>
 std::string document(const std::string& title, F f) {
-    std::string name = "/tmp/svgpage-test-XXXXXX";
-    ::close(mkstemp(name.data()));
-    {
-        plat::Writer out;
-        EXPECT_TRUE(out.create(name, plat::Mode::binary));
-        page::Setup s;
-        s.hix = 100;
-        s.hiy = 100;
-        s.steps = {{page::Step::scale, "0.5", "0.5"}};
-        s.title = title;
-        page::Svg::begin(out, s);
-        page::Svg::width(0, 2.0f);
-        page::Svg::width(1, 0.1f);
-        page::Svg::width(2, std::numeric_limits<float>::quiet_NaN());
-        page::Svg::colour(3, 1, 0.5f, 0, "");
-        page::Svg w(out);
-        w.room(4096);
-        f(w);
-        w.commit();
-        page::Svg::end(out);
-        EXPECT_TRUE(out.close());
-    }
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream b;
-    b << in.rdbuf();
-    ::unlink(name.c_str());
-    return b.str();
+    plat::Writer out;
+    out.to_memory(plat::Mode::binary);
+    page::Setup s;
+    s.hix = 100;
+    s.hiy = 100;
+    s.steps = {{page::Step::scale, {0.5}, {0.5}}};
+    s.title = title;
+    page::Svg doc(out);
+    doc.begin(s);
+    doc.width(0, 2.0f);
+    doc.width(1, 0.1f);
+    doc.width(2, std::numeric_limits<float>::quiet_NaN());
+    doc.colour(3, 1, 0.5f, 0);
+    page::Svg::Cursor w(doc);
+    w.room(4096);
+    f(w);
+    w.commit();
+    doc.end();
+    return out.taken();
 }
 
 template <class F>
@@ -55,7 +44,7 @@ std::string paths(F f) {
 }
 
 TEST(SvgPage, PathsArePaintedAsTheyEnd) {
-    EXPECT_EQ(paths([](page::Svg& w) {
+    EXPECT_EQ(paths([](page::Svg::Cursor& w) {
                   w.move(1, 2);
                   w.line(3, 4);
                   w.use(3);
@@ -85,9 +74,25 @@ TEST(SvgPage, PathsArePaintedAsTheyEnd) {
 
 TEST(SvgPage, TheTitleIsText) {
     // Markup is quoted; control characters and bytes of no character,
-    // which XML cannot hold, become U+FFFD.
-    const std::string d = document("a<&>b\x01\xFF\xC3\xA9", [](page::Svg&) {});
-    EXPECT_NE(d.find("<title>a&lt;&amp;&gt;b\xEF\xBF\xBD\xEF\xBF\xBD\xC3\xA9</title>\n"), std::string::npos) << d;
+    // which XML cannot hold, become U+FFFD, each byte of a cut sequence
+    // one; any other character is its UTF-8.
+    const struct {
+        std::string title, text;
+    } cases[] = {
+        {"a<&>b\x01\xFF\xC3\xA9", "a&lt;&amp;&gt;b\xEF\xBF\xBD\xEF\xBF\xBD\xC3\xA9"},
+        {"\xE0\xA0\x80", "\xE0\xA0\x80"},
+        {"\xE2\x82", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(document(c.title, [](page::Svg::Cursor&) {}),
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                  "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"100pt\" height=\"100pt\" "
+                  "viewBox=\"0 0 100 100\">\n<title>" +
+                      c.text +
+                      "</title>\n<g transform=\"matrix(1 0 0 -1 0 100)\" fill=\"none\" stroke-linejoin=\"round\" "
+                      "stroke-linecap=\"butt\">\n<g transform=\"scale(0.5 0.5)\">\n</g>\n</g>\n</svg>\n");
+    }
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+// The one place that turns a kind of page into its document: a program
+// hands its drawing function, which takes the document (pspage.hpp,
+// svgpage.hpp, pdfpage.hpp) and is made once for each kind.
+#pragma once
+
+#include <utility>
+
+#include "pagesetup.hpp"
+#include "pdfpage.hpp"
+#include "pspage.hpp"
+#include "stream.hpp"
+#include "svgpage.hpp"
+
+namespace page {
+
+// The stream a page of the kind is written to: PostScript in the mode the
+// program writes it in, the others binary.
+constexpr plat::Mode stream_mode(Kind kind, plat::Mode psmode) {
+    return kind == Kind::postscript ? psmode : plat::Mode::binary;
+}
+
+// draw(document) for a new document of the kind on out, whose stream is in
+// stream_mode(kind, PsMode); what draw returns.
+template <plat::Mode PsMode, class F>
+decltype(auto) with_document(Kind kind, plat::Writer& out, F&& draw) {
+    switch (kind) {
+        case Kind::svg: {
+            Svg doc(out);
+            return std::forward<F>(draw)(doc);
+        }
+        case Kind::pdf: {
+            Pdf doc(out);
+            return std::forward<F>(draw)(doc);
+        }
+        case Kind::postscript:
+            break;
+    }
+    Ps<PsMode> doc(out);
+    return std::forward<F>(draw)(doc);
+}
+
+}  // namespace page

@@ -1,0 +1,48 @@
+#include "pspage.hpp"
+
+namespace page {
+
+namespace {
+
+// The EPS page carries its box in its header; any other PostScript page
+// carries it before showpage.
+std::string boxline(const Setup& s) {
+    return "%%BoundingBox: " + std::to_string(s.lox) + " " + std::to_string(s.loy) + " " + std::to_string(s.hix) + " " +
+           std::to_string(s.hiy) + "\n";
+}
+
+}  // namespace
+
+std::string ps_prologue(const Setup& setup) {
+    std::string t = setup.eps ? setup.epsfirst : setup.first;
+    if (setup.eps && setup.boxfirst) t += boxline(setup);
+    t += setup.comments;
+    if (setup.eps && !setup.boxfirst) t += boxline(setup);
+    t += "%%EndComments\n"
+         "/m {moveto} def\n"
+         "/l {lineto} def\n"
+         "/s {stroke} def\n"
+         "/f {fill} def\n"
+         "/n {newpath} def\n"
+         "1 setlinejoin\n";
+    if (setup.linewidth) t += number(*setup.linewidth) + " setlinewidth\n";
+    for (const Step& s : setup.steps) {
+        if (s.kind == Step::translate)
+            t += text(s.x, true) + " " + text(s.y, true) + " translate\n";
+        else if (s.kind == Step::scale)
+            t += text(s.x, true) + " " + text(s.y, true) + " scale\n";
+        else
+            t += "90 rotate\n";
+    }
+    return t + "n\n";
+}
+
+std::string ps_trailer(const Setup& setup) { return (setup.eps ? "" : boxline(setup)) + "showpage\n"; }
+
+std::string ps_colour(float r, float g, float b) {
+    if (r == 0 && g == 0 && b == 0) return "0 0 0 setrgbcolor\n";
+    return plat::format::fixed(r, 6) + ' ' + plat::format::fixed(g, 6) + ' ' + plat::format::fixed(b, 6) +
+           " setrgbcolor\n";
+}
+
+}  // namespace page
