@@ -1,5 +1,4 @@
-// The texts the SVG and PDF writers share, and the words that choose a
-// kind of page.
+// The texts the writers share, and the words that choose a kind of page.
 #include "pagesetup.hpp"
 
 #include <gtest/gtest.h>
