@@ -32,7 +32,7 @@ class Svg {
 
  public:
     // The stream is binary.
-    explicit Svg(plat::Writer& out) : out_(&out), texts_(settings + 2) {}
+    explicit Svg(plat::Writer& out) : out_(&out) {}
 
     // The document up to the first path.
     void begin(const Setup& setup);
@@ -46,10 +46,10 @@ class Svg {
      public:
         static constexpr std::size_t most = 256;
 
-        explicit Cursor(Svg& doc) : out_(doc.out_), texts_(doc.texts_.data()), op_(out_->reserve(most)) {}
+        explicit Cursor(Svg& doc) : doc_(&doc), op_(doc.out_->reserve(most)) {}
 
-        [[gnu::always_inline]] void room(std::size_t n) { op_ = out_->room_from(op_, n); }
-        void commit() { out_->commit(op_); }
+        [[gnu::always_inline]] void room(std::size_t n) { op_ = doc_->out_->room_from(op_, n); }
+        void commit() { doc_->out_->commit(op_); }
 
         // A move only sets the current point: a path is written from the
         // first line that follows one, so a path of moves alone, which
@@ -68,10 +68,10 @@ class Svg {
         }
         [[gnu::always_inline]] void stroke() {
             if (open_) {
-                const Text& c = texts_[colour_];
+                const Text& c = doc_->texts_[colour_];
                 std::memcpy(op_, c.stroke, sizeof c.stroke);
                 op_ += c.strokesize;
-                const Text& w = texts_[width_];
+                const Text& w = doc_->texts_[width_];
                 std::memcpy(op_, w.stroke, sizeof w.stroke);
                 op_ += w.strokesize;
             }
@@ -79,14 +79,14 @@ class Svg {
         }
         [[gnu::always_inline]] void fill() {
             if (open_) {
-                const Text& c = texts_[colour_];
+                const Text& c = doc_->texts_[colour_];
                 std::memcpy(op_, c.fill, sizeof c.fill);
                 op_ += c.fillsize;
             }
             open_ = pending_ = false;
         }
         [[gnu::always_inline]] void use(unsigned i) {
-            if (texts_[i].colour)
+            if (doc_->texts_[i].colour)
                 colour_ = static_cast<std::uint16_t>(i);
             else
                 width_ = static_cast<std::uint16_t>(i);
@@ -129,8 +129,7 @@ class Svg {
             }
         }
 
-        plat::Writer* out_;
-        const Text* texts_;
+        const Svg* doc_;
         char* op_;
         bool open_ = false;     // a path's element is open
         bool pending_ = false;  // a move waits for the line that writes it
@@ -144,7 +143,7 @@ class Svg {
     std::string widthtext(double w) const;
 
     plat::Writer* out_;
-    std::vector<Text> texts_;
+    Text texts_[settings + 2] = {};
     // The thinnest stroke, in user space: 0.24 pt on the page, one pixel
     // at 300 dpi. Thinner strokes, which PostScript draws a device pixel
     // wide, would vanish from a rendering of the document.
