@@ -57,7 +57,9 @@ Asked asked(int argc, const char* const* argv, bool first_only) {
 void long_options_hint() {
     out().flush();
     err().str(program_name);
-    err().str(": --help lists the long options\n");
+    err().str(": ");
+    err().str(long_options_pointer);
+    err().put('\n');
     err().flush();
 }
 

@@ -40,6 +40,9 @@ std::string_view program();
 enum class Asked { nothing, help, version };
 Asked asked(int argc, const char* const* argv, bool first_only);
 
+// The words that point to the long options, at the end of the lines that do.
+constexpr std::string_view long_options_pointer = "--help lists the long options";
+
 // After the usage text that no words at all give: one line on standard
 // error that points to the long options.
 void long_options_hint();

@@ -35,7 +35,7 @@ Command read(int argc, const char* const* argv) {
             }
             case Is::unknown:
                 if (c.wrong.empty())
-                    c.wrong = "unknown option " + std::string(w.text) + "; --help lists the long options";
+                    c.wrong = "unknown option " + std::string(w.text) + "; " + std::string(long_options_pointer);
                 break;
             case Is::no_value:
                 if (c.wrong.empty()) c.wrong = std::string(w.option->word) + " needs " + std::string(w.option->what);
