@@ -20,6 +20,7 @@
 #include "console.hpp"
 #include "document.hpp"
 #include "keyboard.hpp"
+#include "longopts.hpp"
 #include "names.hpp"
 #include "runs.hpp"
 #include "savefile.hpp"
@@ -186,12 +187,11 @@ struct rect {
     std::uint32_t lox, loy, hix, hiy;
 };
 
-std::string plotf;                         // the plot file's name
-std::string postf;                         // the page's name
-int csize = 0;                             // 1: C-size bounding box
-int epsout = 0;                            // 1: EPS, with the bounding box in the header
-plat::runs::Settings runs;                 // --each, --dir, --quiet
-page::Kind kind = page::Kind::postscript;  // --svg, --pdf: the kind of page
+std::string plotf;          // the plot file's name
+std::string postf;          // the page's name
+int csize = 0;              // 1: C-size bounding box
+int epsout = 0;             // 1: EPS, with the bounding box in the header
+plat::runs::Settings runs;  // the long options: the kind of page, --each, --dir, --quiet
 rect bbox;
 
 plat::Reader in;
@@ -445,7 +445,7 @@ void help(bool longoptions = false) {
         "\n                                   -? to print this message\n\n");
     if (longoptions) {
         con.str("Long options:\n");
-        con.str(page::long_options);
+        con.str(plat::longopts::help_block());
     }
 }
 
@@ -472,7 +472,7 @@ plat::runs::Outcome convert(const plat::runs::Input& input) {
     const plat::Found found = input.exact ? plat::exact_input(plotf, open) : plat::find_input(plotf, ".plt", open);
     readname = found.name;
     if (found.opened && plat::runs::repeated(input.name, found.name)) return {0, 0, done};
-    postf = plat::runs::page_place(runs, input, plat::page_name(found, page::extension(kind, epsout == 1)));
+    postf = plat::runs::page_place(runs, input, plat::page_name(found, page::extension(runs.kind, epsout == 1)));
     pagename = postf;
     if (found.opened && plat::runs::written_before(found.name, postf)) return one(failed);
     plotf = found.base + ".plt";
@@ -485,7 +485,7 @@ plat::runs::Outcome convert(const plat::runs::Input& input) {
     std::vector<plat::file::Identity> keep;
     for (const auto& id : {in.identity(), plat::file::identity(penfile, true)})
         if (id) keep.push_back(*id);
-    if (!pagefile.create(postf, page::stream_mode(kind, psmode), plat::Replacement::Links::follow, keep)) {
+    if (!pagefile.create(postf, page::stream_mode(runs.kind, psmode), plat::Replacement::Links::follow, keep)) {
         if (pagefile.is_input()) {
             plat::runs::failure(postf, "is the input; not replaced");
             return one(failed);
@@ -504,7 +504,7 @@ plat::runs::Outcome convert(const plat::runs::Input& input) {
         con.d(static_cast<std::int8_t>(adiver));
     }
     const std::string title(plat::last_part(found.name));
-    return one(page::with_document<psmode>(kind, out, [&](auto& doc) { return drawplot(doc, title); }));
+    return one(page::with_document<psmode>(runs.kind, out, [&](auto& doc) { return drawplot(doc, title); }));
 }
 
 }  // namespace
@@ -512,17 +512,18 @@ plat::runs::Outcome convert(const plat::runs::Input& input) {
 int main(int argc, char** argv) {
     plat::wildcards::expand_names(plat::wildcards::Names::converter);
     plat::start(argc, argv, program);
-    const plat::Asked asked = plat::asked(argc, argv, false);
-    if (asked == plat::Asked::version) plat::show_version(program, ADICONV_VERSION);
-    const bool quiet = asked == plat::Asked::nothing && plat::runs::quiet_asked(argc, argv);
-    con.mute(quiet);
+    const plat::runs::Command command = plat::runs::read(argc, argv);
+    if (command.asked == plat::Asked::version) plat::show_version(program, ADICONV_VERSION);
+    con.mute(command.asked == plat::Asked::nothing && command.settings.quiet);
     con.str("\nKALVANE Version 1.1");
     con.str("\nQuarlo        Winter 1988\n");
-    // Asking for help never starts the pen dialogue.
-    if (asked == plat::Asked::help) {
+    // Asking for help never starts the pen dialogue, nor does a word of two
+    // dashes that is wrong.
+    if (command.asked == plat::Asked::help) {
         help(true);
         plat::quit(done);
     }
+    plat::runs::refuse_wrong(command);
 
     if (readpendata() == 1) {
         con.str("\nConfigure pens:");
@@ -534,8 +535,8 @@ int main(int argc, char** argv) {
         plat::quit(nothing);
     }
 
-    kind = page::asked(argc, argv);
-    const std::vector<std::string> names = plat::runs::scan(runs, argc, argv, [](char opt) {
+    runs = command.settings;
+    for (const char opt : command.letters) {
         switch (opt) {
             case '?':
                 con.mute(false);
@@ -556,6 +557,6 @@ int main(int argc, char** argv) {
                 con.str("\nUnknown option: ");
                 con.put(opt);
         }
-    });
-    plat::quit(plat::runs::convert(runs, names, {{".plt"}, ".plt files"}, convert));
+    }
+    plat::quit(plat::runs::convert(runs, command.names, {{".plt"}, ".plt files"}, convert));
 }

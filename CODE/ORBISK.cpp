@@ -24,6 +24,7 @@
 
 #include "console.hpp"
 #include "document.hpp"
+#include "longopts.hpp"
 #include "names.hpp"
 #include "runs.hpp"
 #include "savefile.hpp"
@@ -42,11 +43,10 @@ constexpr std::string_view program = "orbisk";  // as the reason for a failure n
 
 // ================================================================ the run's state
 
-int fullcolor = 0;                         // -C: colour output
-int epsout = 0;                            // -E: EPS output
-int landscape = 0;                         // -R: the drawing turned to landscape
-plat::runs::Settings runs;                 // --each, --dir, --quiet
-page::Kind kind = page::Kind::postscript;  // --svg, --pdf: the kind of page
+int fullcolor = 0;          // -C: colour output
+int epsout = 0;             // -E: EPS output
+int landscape = 0;          // -R: the drawing turned to landscape
+plat::runs::Settings runs;  // the long options: the kind of page, --each, --dir, --quiet
 
 std::string slidef;  // the slide's name as shown: base name, ".SLD", upper case
 std::string postf;   // the page's name as shown: base name, ".EPS" or ".PS", upper case
@@ -550,7 +550,7 @@ void help(bool longoptions = false) {
         "\n                                 -?: Print this message\n");
     if (longoptions) {
         con.str("\nLong options:\n");
-        con.str(page::long_options);
+        con.str(plat::longopts::help_block());
     }
 }
 
@@ -598,18 +598,18 @@ void library_hint(const std::string& word) {
 void modelines() {
     con.str("\nInput slide file ");
     con.str(slidef);
-    con.str(kind == page::Kind::svg   ? ", Output SVG file "
-            : kind == page::Kind::pdf ? ", Output PDF file "
-                                      : ", Output PostScript file ");
+    con.str(runs.kind == page::Kind::svg   ? ", Output SVG file "
+            : runs.kind == page::Kind::pdf ? ", Output PDF file "
+                                           : ", Output PostScript file ");
     con.str(postf);
     con.str(".\n");
     con.str(fullcolor == 1 ? "\nFull Color: RGB triples will be output." : "\nMonochrome output assumed.");
-    if (epsout == 1 && kind == page::Kind::postscript) con.str("\nGenerating Encapsulated PostScript file.");
+    if (epsout == 1 && runs.kind == page::Kind::postscript) con.str("\nGenerating Encapsulated PostScript file.");
     if (landscape == 1) con.str("\nRotating plots to landscape orientation. ");
 }
 
 // The page's extension for the run's kind.
-std::string_view page_extension() { return page::extension(kind, epsout == 1); }
+std::string_view page_extension() { return page::extension(runs.kind, epsout == 1); }
 
 // The conversion of the slide open in `in`, once its names are shown: the
 // page, the header, the records, the report. The run's exit status.
@@ -633,7 +633,7 @@ int drawrun(const std::string& outname, const std::string& title, const plat::ru
         failure("a zero screen size or aspect ratio");
         return failed;
     }
-    const bool ended = page::with_document<pagemode>(kind, out, [&](auto& doc) { return drawslide(doc, *sc, title); });
+    const bool ended = page::with_document<pagemode>(runs.kind, out, [&](auto& doc) { return drawslide(doc, *sc, title); });
     const bool written = pagefile.finish();
     if (written) {
         plat::runs::wrote(outname, readname);
@@ -775,19 +775,20 @@ plat::runs::Outcome convert(const plat::runs::Input& input) {
 int main(int argc, char** argv) {
     plat::wildcards::expand_names(plat::wildcards::Names::converter);
     plat::start(argc, argv, program);
-    const plat::Asked asked = plat::asked(argc, argv, false);
-    if (asked == plat::Asked::version) plat::show_version(program, ADICONV_VERSION);
-    if (asked == plat::Asked::nothing && plat::runs::quiet_asked(argc, argv)) con.mute(true);
+    const plat::runs::Command command = plat::runs::read(argc, argv);
+    if (command.asked == plat::Asked::version) plat::show_version(program, ADICONV_VERSION);
+    if (command.asked == plat::Asked::nothing && command.settings.quiet) con.mute(true);
     con.str("\nTindrel Ver 1.1a");
     con.str("\nQuarlo,      Winter 1988.\n");
-    if (argc < 2 || asked == plat::Asked::help) {
-        help(asked == plat::Asked::help);
-        if (asked != plat::Asked::help) plat::long_options_hint();
-        plat::quit(asked == plat::Asked::help ? done : nothing);
+    if (argc < 2 || command.asked == plat::Asked::help) {
+        help(command.asked == plat::Asked::help);
+        if (command.asked != plat::Asked::help) plat::long_options_hint();
+        plat::quit(command.asked == plat::Asked::help ? done : nothing);
     }
+    plat::runs::refuse_wrong(command);
 
-    kind = page::asked(argc, argv);
-    const std::vector<std::string> names = plat::runs::scan(runs, argc, argv, [](char opt) {
+    runs = command.settings;
+    for (const char opt : command.letters) {
         switch (opt) {
             case 'C':
                 fullcolor = 1;
@@ -805,6 +806,6 @@ int main(int argc, char** argv) {
             default:
                 break;
         }
-    });
-    plat::quit(plat::runs::convert(runs, names, {{".sld", ".slb"}, ".sld or .slb files"}, convert));
+    }
+    plat::quit(plat::runs::convert(runs, command.names, {{".sld", ".slb"}, ".sld or .slb files"}, convert));
 }

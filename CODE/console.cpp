@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bytes.hpp"
+#include "longopts.hpp"
 #include "terminal.hpp"
 #include "wildcards.hpp"
 
@@ -45,13 +46,10 @@ void start(int& argc, char**& argv, std::string_view program) {
 }
 
 Asked asked(int argc, const char* const* argv, bool first_only) {
-    const int last = first_only ? std::min(argc, 2) : argc;
-    for (int i = 1; i < last; ++i) {
-        const std::string_view word = argv[i];
-        if (word == "--") break;
-        if (wildcards::matched(i)) continue;
-        if (word == "--help") return Asked::help;
-        if (word == "--version") return Asked::version;
+    for (const longopts::Word& w : longopts::read(first_only ? std::min(argc, 2) : argc, argv, wildcards::matched)) {
+        if (w.is != longopts::Word::Is::option) continue;
+        if (w.option->role == longopts::Role::help) return Asked::help;
+        if (w.option->role == longopts::Role::version) return Asked::version;
     }
     return Asked::nothing;
 }
@@ -59,7 +57,9 @@ Asked asked(int argc, const char* const* argv, bool first_only) {
 void long_options_hint() {
     out().flush();
     err().str(program_name);
-    err().str(": --help lists the long options\n");
+    err().str(": ");
+    err().str(long_options_pointer);
+    err().put('\n');
     err().flush();
 }
 

@@ -34,9 +34,14 @@ std::string_view program();
 // The two words every program knows besides its own: "--help" asks for the
 // banner and the usage text, "--version" for the version line. Looked for
 // in the words after the program's name (only in the first of them with
-// first_only); the first one found counts.
+// first_only), as the long options' table reads them (longopts.hpp): not
+// after "--", nor as the value of an option, nor as a name a wildcard
+// matched. The first one found counts.
 enum class Asked { nothing, help, version };
 Asked asked(int argc, const char* const* argv, bool first_only);
+
+// The words that point to the long options, at the end of the lines that do.
+constexpr std::string_view long_options_pointer = "--help lists the long options";
 
 // After the usage text that no words at all give: one line on standard
 // error that points to the long options.

@@ -3,23 +3,8 @@
 #include <cmath>
 
 #include "format.hpp"
-#include "wildcards.hpp"
 
 namespace page {
-
-Kind asked(int argc, const char* const* argv) {
-    Kind kind = Kind::postscript;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view w = argv[i];
-        if (w == "--") break;
-        if (plat::wildcards::matched(i)) continue;
-        if (w == "--svg") kind = Kind::svg;
-        if (w == "--pdf") kind = Kind::pdf;
-    }
-    return kind;
-}
-
-bool kind_word(std::string_view word) { return word == "--svg" || word == "--pdf"; }
 
 std::string_view extension(Kind kind, bool eps) {
     switch (kind) {

@@ -16,24 +16,8 @@ namespace page {
 // option), SVG, PDF.
 enum class Kind { postscript, svg, pdf };
 
-// The kind the words ask for: "--svg" or "--pdf" anywhere among them, the
-// last one counting.
-Kind asked(int argc, const char* const* argv);
-// True for a word that names a kind, and is no name or option letter.
-bool kind_word(std::string_view word);
 // The page's extension: ".ps", or ".eps" for an EPS page; ".svg"; ".pdf".
 std::string_view extension(Kind kind, bool eps);
-
-// The long options, as "--help" lists them after the usage text.
-constexpr std::string_view long_options =
-    "  --svg      an SVG page (NAME.svg)\n"
-    "  --pdf      a PDF page (NAME.pdf)\n"
-    "  --each     convert every name given; a folder: every file below it\n"
-    "  --dir DIR  write the pages into DIR\n"
-    "  --quiet    nothing on standard output\n"
-    "  --         the words after it are names\n"
-    "  --help     this text\n"
-    "  --version  the version\n";
 
 // A number of the transformation: its value, and the decimals it is written
 // with, trailing zeros kept (-1: as number() writes it). The PostScript page

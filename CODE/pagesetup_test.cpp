@@ -36,14 +36,4 @@ TEST(PageSetup, CharactersOfUtf8) {
     EXPECT_EQ(back, "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
 }
 
-TEST(PageSetup, KindWords) {
-    const char* a[] = {"kalvane", "--svg", "plan", "--pdf"};
-    EXPECT_EQ(page::asked(4, a), page::Kind::pdf);
-    EXPECT_EQ(page::asked(3, a), page::Kind::svg);
-    const char* b[] = {"kalvane", "-svg", "--SVG", "--svgx"};
-    EXPECT_EQ(page::asked(4, b), page::Kind::postscript);
-    EXPECT_TRUE(page::kind_word("--pdf"));
-    EXPECT_FALSE(page::kind_word("--pd"));
-}
-
 }  // namespace

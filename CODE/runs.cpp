@@ -7,37 +7,52 @@
 
 #include "bytes.hpp"
 #include "file.hpp"
+#include "longopts.hpp"
 #include "tree.hpp"
+#include "wildcards.hpp"
 
 namespace plat::runs {
 
-bool take(Settings& s, std::string_view word, int& i, int argc, char** argv) {
-    if (word == "--each") {
-        s.each = true;
-    } else if (word == "--quiet") {
-        s.quiet = true;
-    } else if (word == "--dir" || word.starts_with("--dir=")) {
-        s.outdir = word == "--dir" ? (i + 1 < argc ? argv[++i] : "") : word.substr(6);
-        if (s.outdir.empty()) {
-            out().flush();
-            err().str(program());
-            err().str(": --dir needs a folder\n");
-            quit(status::nothing);
+Command read(int argc, const char* const* argv) {
+    Command c;
+    c.asked = asked(argc, argv, false);
+    for (const longopts::Word& w : longopts::read(argc, argv, wildcards::matched)) {
+        using Is = longopts::Word::Is;
+        switch (w.is) {
+            case Is::name:
+                c.names.emplace_back(w.text);
+                break;
+            case Is::option:
+                if (w.option->set != nullptr) w.option->set(c.settings, w.value);
+                break;
+            case Is::value:
+                break;
+            case Is::letter: {
+                char letter = w.text.size() > 1 ? w.text[1] : '-';
+                if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+                c.letters.push_back(letter);
+                break;
+            }
+            case Is::unknown:
+                if (c.wrong.empty())
+                    c.wrong = "unknown option " + std::string(w.text) + "; " + std::string(long_options_pointer);
+                break;
+            case Is::no_value:
+                if (c.wrong.empty()) c.wrong = std::string(w.option->word) + " needs " + std::string(w.option->what);
+                break;
         }
-    } else {
-        return false;
     }
-    return true;
+    return c;
 }
 
-bool quiet_asked(int argc, const char* const* argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view word = argv[i];
-        if (word == "--") break;
-        if (word == "--quiet" && !wildcards::matched(i)) return true;
-        if (word == "--dir") ++i;
-    }
-    return false;
+void refuse_wrong(const Command& c) {
+    if (c.wrong.empty()) return;
+    out().flush();
+    err().str(program());
+    err().str(": ");
+    err().str(c.wrong);
+    err().put('\n');
+    quit(status::nothing);
 }
 
 std::string page_place(const Settings& s, const Input& input, const std::string& page) {

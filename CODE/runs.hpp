@@ -1,8 +1,8 @@
-// The runs of a converter's command line: the words of two dashes that set
-// how its names are converted, and the conversion of the names, the last
-// one or, with --each, every one, each as a run of its own: a folder for
-// the files below it, a name given twice once, no page written twice, and
-// every failure with its line on standard error.
+// The runs of a converter's command line: its words, read once, and the
+// conversion of the names, the last one or, with --each, every one, each as
+// a run of its own: a folder for the files below it, a name given twice
+// once, no page written twice, and every failure with its line on standard
+// error.
 #pragma once
 
 #include <string>
@@ -11,53 +11,38 @@
 
 #include "console.hpp"
 #include "pagesetup.hpp"
-#include "wildcards.hpp"
 
 namespace plat::runs {
 
 struct Settings {
-    bool each = false;   // --each: every name converts
-    bool quiet = false;  // --quiet: nothing on standard output
-    std::string outdir;  // --dir: the folder the pages go to; empty: beside the input
+    page::Kind kind = page::Kind::postscript;  // --svg, --pdf: the kind of page, the last one counting
+    bool each = false;                         // --each: every name converts
+    bool quiet = false;                        // --quiet: nothing on standard output
+    std::string outdir;                        // --dir: the folder the pages go to; empty: beside the input
 };
 
-// Takes the word into s when it is one of those words, and the folder word
-// after "--dir" too; false for any other word. "--dir" without a folder
-// ends the program with status nothing, after a line on standard error.
-bool take(Settings& s, std::string_view word, int& i, int argc, char** argv);
-
-// Whether the words ask for --quiet, before they are read in full: the
-// banner is then left out too. The word "--" ends the words looked at.
-bool quiet_asked(int argc, const char* const* argv);
-
-// Reads the words after the program's name, in order: the words that
-// choose the kind of page are passed over (page::asked() reads them), the
-// words of two dashes above are taken into s, and a word that begins with
-// "-" is an option, whose one letter after the "-" (in upper case) option
-// is given. The other words are the names, given back in order: so is
-// every word after "--", and every name a wildcard matched.
-template <class Option>
-std::vector<std::string> scan(Settings& s, int argc, char** argv, Option option) {
+// A converter's command line, read once, as the long options' table
+// (longopts.hpp) says, before anything is shown.
+struct Command {
+    Asked asked = Asked::nothing;  // --help or --version, wherever it stands; the first one counts
+    Settings settings;             // the long options
+    // The one-letter options, in order: the letter after the "-", in upper
+    // case; "-" for a lone "-".
+    std::vector<char> letters;
+    // The names, in order: the words that are no option, every word after
+    // "--", and every name a wildcard matched.
     std::vector<std::string> names;
-    bool options = true;
-    for (int i = 1; i < argc; ++i) {
-        const char* word = argv[i];
-        if (!options || word[0] != '-' || wildcards::matched(i)) {
-            names.emplace_back(word);
-            continue;
-        }
-        if (std::string_view(word) == "--") {
-            options = false;
-            continue;
-        }
-        if (page::kind_word(word)) continue;
-        if (take(s, word, i, argc, argv)) continue;
-        char letter = word[1];
-        if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-        option(letter);
-    }
-    return names;
-}
+    // The line on standard error for the first word of two dashes that is
+    // wrong (no option of the table, or one without its value), after the
+    // program's name; empty when there is none.
+    std::string wrong;
+};
+Command read(int argc, const char* const* argv);
+
+// Where a word of two dashes was wrong: its line on standard error, and the
+// end of the program with status nothing. Called after the banner, before
+// anything is opened.
+void refuse_wrong(const Command& c);
 
 // One input of a command: a name as typed, or a file found below a folder
 // that was named.

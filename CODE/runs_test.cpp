@@ -11,21 +11,69 @@ namespace {
 
 using plat::runs::Settings;
 
-TEST(Runs, TheWordsThatSetHowNamesConvert) {
-    std::vector<std::string> words = {"prog",    "--each",    "plan", "--dir", "pages",
-                                      "--quiet", "--dir=out", "-E",   "--dirt"};
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    const int argc = static_cast<int>(argv.size());
-    Settings s;
-    std::vector<std::string> others;
-    for (int i = 1; i < argc; ++i)
-        if (!plat::runs::take(s, argv[static_cast<std::size_t>(i)], i, argc, argv.data()))
-            others.emplace_back(argv[static_cast<std::size_t>(i)]);
-    EXPECT_TRUE(s.each);
-    EXPECT_TRUE(s.quiet);
-    EXPECT_EQ(s.outdir, "out");  // the last one counts; "pages" is no name
-    EXPECT_EQ(others, (std::vector<std::string>{"plan", "-E", "--dirt"}));
+// A command line read once: its settings, letters, names and the line of a
+// wrong word of two dashes, the first one counting.
+TEST(Runs, TheWordsOfACommandLine) {
+    using page::Kind;
+    struct Case {
+        std::vector<std::string> words;
+        Kind kind;
+        bool each_and_quiet;
+        std::string outdir, letters;
+        std::vector<std::string> names;
+        std::string wrong;
+    };
+    const std::string unknown = "; --help lists the long options";
+    const Case cases[] = {
+        {{"--each", "plan", "--dir", "pages", "--quiet", "--dir=out", "-E", "--pdf", "e", "--svg"},
+         Kind::svg,
+         true,
+         "out",
+         "E",
+         {"plan", "e"},
+         ""},
+        {{"-e", "-", "-?x", "", "--", "--svg", "-R", "--dir"},
+         Kind::postscript,
+         false,
+         "",
+         "E-?",
+         {"", "--svg", "-R", "--dir"},
+         ""},
+        {{"--dir", "--svg", "a/x"}, Kind::postscript, false, "--svg", "", {"a/x"}, ""},
+        {{"--dir", "--", "-R"}, Kind::postscript, false, "--", "R", {}, ""},
+        {{"--sv", "plan", "--dir", "--x"},
+         Kind::postscript,
+         false,
+         "--x",
+         "",
+         {"plan"},
+         "unknown option --sv" + unknown},
+        {{"plan", "--svg=x", "--help=", "--version"},
+         Kind::postscript,
+         false,
+         "",
+         "",
+         {"plan"},
+         "unknown option --svg=x" + unknown},
+        {{"--dir=", "--eachx"}, Kind::postscript, false, "", "", {}, "--dir needs a folder"},
+        {{"--pdf", "--dir", ""}, Kind::pdf, false, "", "", {}, "--dir needs a folder"},
+        {{"-E", "--dir"}, Kind::postscript, false, "", "E", {}, "--dir needs a folder"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words = {"prog"};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        SCOPED_TRACE(c.words.front());
+        std::vector<const char*> argv;
+        for (const std::string& w : words) argv.push_back(w.c_str());
+        const plat::runs::Command got = plat::runs::read(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(got.settings.kind, c.kind);
+        EXPECT_EQ(got.settings.each, c.each_and_quiet);
+        EXPECT_EQ(got.settings.quiet, c.each_and_quiet);
+        EXPECT_EQ(got.settings.outdir, c.outdir);
+        EXPECT_EQ(std::string(got.letters.begin(), got.letters.end()), c.letters);
+        EXPECT_EQ(got.names, c.names);
+        EXPECT_EQ(got.wrong, c.wrong);
+    }
 }
 
 std::vector<std::string> ran;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bytes.hpp"
+#include "longopts.hpp"
 #include "names.hpp"
 
 namespace plat {
@@ -116,35 +117,34 @@ std::vector<std::string> expand(const std::string& word, const Listing& list, st
 
 std::vector<bool> names(Names rule, const std::vector<std::string>& words) {
     std::vector<bool> is(words.size(), false);
+    if (rule == Names::converter) {
+        // The words as the long options' table reads them; none is matched yet.
+        const std::vector<std::string_view> views(words.begin(), words.end());
+        for (const longopts::Word& w : longopts::read(views, [](int) { return false; }))
+            is[static_cast<std::size_t>(w.index)] = w.is == longopts::Word::Is::name;
+        return is;
+    }
+    if (rule != Names::library) return is;
     bool options = true;  // until "--"
-    bool each = false;    // slbsplit: "--each", which makes every name word a library
+    bool each = false;    // "--each", which makes every name word a library
     for (std::size_t i = 1; i < words.size(); ++i) {
         const std::string& w = words[i];
-        if (rule == Names::converter) {
-            if (!options || w.empty() || w[0] != '-')
-                is[i] = true;
-            else if (w == "--")
-                options = false;
-            else if (w == "--dir")
-                ++i;
-        } else if (rule == Names::library) {
-            if (!options || w.size() < 2 || w[0] != '-') {
-                is[i] = true;
-                continue;
-            }
-            if (w == "--") {
-                options = false;
-            } else if (w == "--each") {
-                each = true;
-            } else if (w[1] != '-') {
-                // Letters may be grouped; a "d" takes the rest of the word,
-                // or the next word when it is the last letter.
-                const std::size_t d = w.find('d', 1);
-                if (d == w.size() - 1) ++i;
-            }
+        if (!options || w.size() < 2 || w[0] != '-') {
+            is[i] = true;
+            continue;
+        }
+        if (w == "--") {
+            options = false;
+        } else if (w == "--each") {
+            each = true;
+        } else if (w[1] != '-') {
+            // Letters may be grouped; a "d" takes the rest of the word, or
+            // the next word when it is the last letter.
+            const std::size_t d = w.find('d', 1);
+            if (d == w.size() - 1) ++i;
         }
     }
-    if (rule == Names::library && !each) {
+    if (!each) {
         // The first name word alone is the library; the others name members.
         const auto library = std::find(is.begin(), is.end(), true);
         if (library != is.end()) std::fill(library + 1, is.end(), false);

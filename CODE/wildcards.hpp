@@ -64,7 +64,7 @@ std::vector<std::string> expand(const std::string& word, const Listing& list, st
 // stand for.
 enum class Names {
     none,       // none (fenwix: its second name is its output)
-    converter,  // every word but the option words and the folder after "--dir", and every word after "--"
+    converter,  // the names of the long options' table (longopts.hpp): no option word, nor an option's value
     library,    // slbsplit's library word only; with "--each", every word but the options and the folder of -d
 };
 // For each word (the program's own name first, never a name): whether the

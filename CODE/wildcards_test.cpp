@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "longopts.hpp"
+
 namespace {
 
 using plat::wildcards::Entry;
@@ -155,6 +157,30 @@ TEST(Wildcards, OnlyTheWordsThatAreNames) {
     // "--" ends the options: it is no name, and every word after it is one.
     EXPECT_EQ(plat::wildcards::names(Names::converter, {"p", "-E", "--", "-x", "--dir", "--"}),
               (std::vector<bool>{false, false, false, true, true, true}));
+}
+
+// The converters' rule learns from the long options' table which words take
+// the next word as their value: that word is no name, the word after a long
+// option that takes none is, and so is the word after a joined value.
+TEST(Wildcards, ValuesOfTheLongOptionsAreNoNames) {
+    int values = 0;
+    for (const plat::longopts::Option& o : plat::longopts::table()) {
+        if (o.role == plat::longopts::Role::end) continue;
+        SCOPED_TRACE(o.word);
+        const std::string word(o.word);
+        const bool takes = !o.value.empty();
+        values += takes ? 1 : 0;
+        EXPECT_EQ(plat::wildcards::names(Names::converter, {"p", word, "*.sld", "*.plt"}),
+                  (std::vector<bool>{false, false, !takes, true}));
+        if (takes) {
+            EXPECT_EQ(plat::wildcards::names(Names::converter, {"p", word + "=*", "*.sld"}),
+                      (std::vector<bool>{false, false, true}));
+        }
+    }
+    EXPECT_GT(values, 0);
+    // A word of two dashes that is no option takes no value.
+    EXPECT_EQ(plat::wildcards::names(Names::converter, {"p", "--di", "*.sld"}),
+              (std::vector<bool>{false, false, true}));
 }
 
 TEST(Wildcards, DevicesNamesArePassedOverAndMatchesAreNames) {

@@ -372,7 +372,7 @@ TEST(CommandLine, WordsAndOptions) {
         {{"plan", "-?", "-E"}, banner + usage, 0, false, ""},
         {{"-E", "-?"}, banner + "\nEncapsulated PostScript output." + usage, 0, false, ""},
         {{"plan", "-x"}, banner + "\nUnknown option: X" + run_plan, 0, true, ""},
-        {{"-", "plan"}, banner + std::string("\nUnknown option: \0", 18) + run_plan, 0, true, ""},
+        {{"-", "plan"}, banner + "\nUnknown option: -" + run_plan, 0, true, ""},
         {{"a", "plan"},
          banner + run_plan,
          0,

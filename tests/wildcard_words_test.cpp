@@ -66,6 +66,17 @@ TEST(Wildcards, OrbiskNameWords) {
     for (const char* page : {"a.eps", "B.EPS", "Child One.eps", "door.eps"}) EXPECT_EQ(r.files.count(page), 1U) << page;
 }
 
+// A name a wildcard matched is a name whatever it begins with: a slide
+// named --x.sld converts, and is no unknown option.
+TEST(Wildcards, AMatchOfTwoDashesIsAName) {
+    const Files files{{"--x.sld", slide_of(1)}, {"a.sld", slide_of(2)}};
+    expect_as(ORBISK_BIN, {"--each", "*.sld"}, {"--each", "--", "--x.sld", "a.sld"}, files);
+    const harness::Result r = harness::run(ORBISK_BIN, {"--each", "-E", "*.sld"}, files);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.files.count("--x.eps"), 1U);
+}
+
 // A word whose wildcard matches nothing, or whose folder part is not there
 // or holds a wildcard itself, is a name no file has: not there, as it would
 // be on any system, and never an invalid name.
