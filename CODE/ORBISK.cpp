@@ -633,7 +633,8 @@ int drawrun(const std::string& outname, const std::string& title, const plat::ru
         failure("a zero screen size or aspect ratio");
         return failed;
     }
-    const bool ended = page::with_document<pagemode>(runs.kind, out, [&](auto& doc) { return drawslide(doc, *sc, title); });
+    const bool ended =
+        page::with_document<pagemode>(runs.kind, out, [&](auto& doc) { return drawslide(doc, *sc, title); });
     const bool written = pagefile.finish();
     if (written) {
         plat::runs::wrote(outname, readname);
