@@ -13,10 +13,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "book.hpp"
 #include "console.hpp"
 #include "document.hpp"
 #include "keyboard.hpp"
@@ -203,6 +205,9 @@ constexpr plat::Mode psmode = plat::Mode::text;
 
 unsigned char currlt = 0, currsp = 0;
 
+// --book: every page into one PDF document.
+std::optional<page::Book> book;
+
 // The names of the run's files as they were opened, for the lines on
 // standard error.
 std::string readname, pagename;
@@ -278,8 +283,9 @@ template <class D>
     w.stroke();
     w.commit();
     doc.end();
-    if (pagefile.finish()) {
-        plat::runs::wrote(pagename, readname);
+    // A book is written whole at the command's end.
+    if (book || pagefile.finish()) {
+        if (!book) plat::runs::wrote(pagename, readname);
         plat::upcase(psfile);
         con.str("\nPlot complete. File ");
         con.str(psfile);
@@ -472,9 +478,10 @@ plat::runs::Outcome convert(const plat::runs::Input& input) {
     const plat::Found found = input.exact ? plat::exact_input(plotf, open) : plat::find_input(plotf, ".plt", open);
     readname = found.name;
     if (found.opened && plat::runs::repeated(input.name, found.name)) return {0, 0, done};
-    postf = plat::runs::page_place(runs, input, plat::page_name(found, page::extension(runs.kind, epsout == 1)));
+    postf = book ? book->name()
+                 : plat::runs::page_place(runs, input, plat::page_name(found, page::extension(runs.kind, epsout == 1)));
     pagename = postf;
-    if (found.opened && plat::runs::written_before(found.name, postf)) return one(failed);
+    if (!book && found.opened && plat::runs::written_before(found.name, postf)) return one(failed);
     plotf = found.base + ".plt";
     if (!found.opened) {
         plat::report({"\n", " file not found.\n\n", true}, plotf, found.name, found.error);
@@ -485,8 +492,9 @@ plat::runs::Outcome convert(const plat::runs::Input& input) {
     std::vector<plat::file::Identity> keep;
     for (const auto& id : {in.identity(), plat::file::identity(penfile, true)})
         if (id) keep.push_back(*id);
-    if (!pagefile.create(postf, page::stream_mode(runs.kind, psmode), plat::Replacement::Links::follow, keep)) {
-        if (pagefile.is_input()) {
+    if (book ? !book->ready(keep)
+             : !pagefile.create(postf, page::stream_mode(runs.kind, psmode), plat::Replacement::Links::follow, keep)) {
+        if (book ? book->is_input() : pagefile.is_input()) {
             plat::runs::failure(postf, "is the input; not replaced");
             return one(failed);
         }
@@ -504,6 +512,10 @@ plat::runs::Outcome convert(const plat::runs::Input& input) {
         con.d(static_cast<std::int8_t>(adiver));
     }
     const std::string title(plat::last_part(found.name));
+    if (book) {
+        book->doc().mark(plat::runs::outline(input));
+        return one(drawplot(book->doc(), title));
+    }
     return one(page::with_document<psmode>(runs.kind, out, [&](auto& doc) { return drawplot(doc, title); }));
 }
 
@@ -558,5 +570,7 @@ int main(int argc, char** argv) {
                 con.put(opt);
         }
     }
-    plat::quit(plat::runs::convert(runs, command.names, {{".plt"}, ".plt files"}, convert));
+    if (!runs.book.empty()) book.emplace(runs.book);
+    const int status = plat::runs::convert(runs, command.names, {{".plt"}, ".plt files"}, convert);
+    plat::quit(page::finish_command(book, status, !command.names.empty()));
 }

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "book.hpp"
 #include "console.hpp"
 #include "document.hpp"
 #include "longopts.hpp"
@@ -57,6 +58,9 @@ plat::Writer out;  // the page, binary: every line ends in a lone line feed
 // leaves the named file as it was.
 plat::WholeFile pagefile(out);
 constexpr plat::Mode pagemode = plat::Mode::binary;
+
+// --book: every page into one PDF document.
+std::optional<page::Book> book;
 
 // Why a run failed, on standard error, under the name its slide was read
 // under.
@@ -619,8 +623,8 @@ int drawrun(const std::string& outname, const std::string& title, const plat::ru
     const std::optional<plat::file::Identity> slide = in.identity();
     std::span<const plat::file::Identity> keep;
     if (slide) keep = {&*slide, 1};
-    if (!pagefile.create(outname, pagemode, plat::Replacement::Links::follow, keep)) {
-        if (pagefile.is_input()) {
+    if (book ? !book->ready(keep) : !pagefile.create(outname, pagemode, plat::Replacement::Links::follow, keep)) {
+        if (book ? book->is_input() : pagefile.is_input()) {
             plat::runs::failure(outname, "is the input; not replaced");
             return failed;
         }
@@ -634,10 +638,12 @@ int drawrun(const std::string& outname, const std::string& title, const plat::ru
         return failed;
     }
     const bool ended =
-        page::with_document<pagemode>(runs.kind, out, [&](auto& doc) { return drawslide(doc, *sc, title); });
-    const bool written = pagefile.finish();
+        book ? drawslide(book->doc(), *sc, title)
+             : page::with_document<pagemode>(runs.kind, out, [&](auto& doc) { return drawslide(doc, *sc, title); });
+    // A book is written whole at the command's end.
+    const bool written = book || pagefile.finish();
     if (written) {
-        plat::runs::wrote(outname, readname);
+        if (!book) plat::runs::wrote(outname, readname);
         con.str("\n\nDone ! Output file ");
         con.str(postf);
         con.str(" created!\n");
@@ -707,13 +713,19 @@ plat::runs::Outcome library(const plat::runs::Input& input, const std::string& l
         }
         std::string file = lib::file_name(m);
         file = file.substr(0, file.size() - 4) + std::string(page_extension());
-        std::string target =
-            runs.outdir.empty() ? plat::tree::join(beside, file) : plat::runs::page_place(runs, place, file);
-        if (plat::runs::written_before(member, target)) {
+        std::string target = book                  ? book->name()
+                             : runs.outdir.empty() ? plat::tree::join(beside, file)
+                                                   : plat::runs::page_place(runs, place, file);
+        if (!book && plat::runs::written_before(member, target)) {
             count(failed);
             continue;
         }
-        if (runs.outdir.empty()) plat::tree::make_folders(beside);
+        if (!book && runs.outdir.empty()) plat::tree::make_folders(beside);
+        if (book) {
+            std::vector<std::string> path = plat::runs::outline(input);
+            path.push_back(lib::shown(m.name));
+            book->doc().mark(std::move(path));
+        }
         slidef = member;
         postf = target;
         plat::upcase(slidef);
@@ -754,8 +766,10 @@ plat::runs::Outcome convert(const plat::runs::Input& input) {
     readname = found.name;
     if (found.opened && plat::runs::repeated(input.name, found.name)) return {0, 0, done};
     if (found.opened && runs.each && library_open()) return library(input, found.name);
-    std::string outname = plat::runs::page_place(runs, input, plat::page_name(found, page_extension()));
-    if (found.opened && plat::runs::written_before(found.name, outname)) return one(failed);
+    std::string outname =
+        book ? book->name() : plat::runs::page_place(runs, input, plat::page_name(found, page_extension()));
+    if (!book && found.opened && plat::runs::written_before(found.name, outname)) return one(failed);
+    if (book) book->doc().mark(plat::runs::outline(input));
     slidef = found.base + ".sld";
     postf = outname;
     plat::upcase(slidef);
@@ -808,5 +822,7 @@ int main(int argc, char** argv) {
                 break;
         }
     }
-    plat::quit(plat::runs::convert(runs, command.names, {{".sld", ".slb"}, ".sld or .slb files"}, convert));
+    if (!runs.book.empty()) book.emplace(runs.book);
+    const int status = plat::runs::convert(runs, command.names, {{".sld", ".slb"}, ".sld or .slb files"}, convert);
+    plat::quit(page::finish_command(book, status, !command.names.empty()));
 }

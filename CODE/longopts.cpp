@@ -12,7 +12,7 @@ namespace {
 
 using runs::Settings;
 
-const std::array<Option, 8> options{{
+const std::array<Option, 9> options{{
     {"--svg", "", "", "an SVG page (NAME.svg)", Role::setting,
      [](Settings& s, std::string_view) { s.kind = page::Kind::svg; }},
     {"--pdf", "", "", "a PDF page (NAME.pdf)", Role::setting,
@@ -21,6 +21,11 @@ const std::array<Option, 8> options{{
      [](Settings& s, std::string_view) { s.each = true; }},
     {"--dir", "DIR", "a folder", "write the pages into DIR", Role::setting,
      [](Settings& s, std::string_view dir) { s.outdir = dir; }},
+    {"--book", "FILE", "a file name", "every page into one PDF document FILE", Role::setting,
+     [](Settings& s, std::string_view file) {
+         s.book = file;
+         s.each = true;
+     }},
     {"--quiet", "", "", "nothing on standard output", Role::setting,
      [](Settings& s, std::string_view) { s.quiet = true; }},
     {"--", "", "", "the words after it are names", Role::end, nullptr},

@@ -54,6 +54,10 @@ std::string box(std::int64_t lox, std::int64_t loy, std::int64_t hix, std::int64
 
 Pdf::Pdf(plat::Writer& out) : out_(&out), texts_(settings + 2), path_(held + 16) {}
 
+Pdf::Pdf(plat::Writer& out, Book) : Pdf(out) { book_ = true; }
+
+void Pdf::mark(std::vector<std::string> path) { path_mark_ = std::move(path); }
+
 void Pdf::emit(std::string_view s) {
     out_->raw(s);
     written_ += s.size();
@@ -97,6 +101,19 @@ void Pdf::begin(const Setup& setup) {
             drawing_ += "0 1 -1 0 0 0 cm\n";
     }
 
+    if (book_) {
+        // The catalog and the page tree are written at the book's end.
+        if (pages_.empty()) {
+            emit("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+            offsets_.resize(2);
+        } else {
+            close();
+        }
+        marks_.push_back({std::move(path_mark_), next()});
+        path_mark_.clear();
+        open(setup.lox, setup.loy, setup.hix, setup.hiy);
+        return;
+    }
     emit("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
     object(1, "<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
     // The page tree as a document of one page has it; one that gains pages
@@ -131,6 +148,8 @@ void Pdf::page(std::int64_t lox, std::int64_t loy, std::int64_t hix, std::int64_
 }
 
 void Pdf::end() {
+    // A book's page ends at the next begin() or at finish().
+    if (book_) return;
     close();
     if (pages_.size() > 1) {
         std::string kids;
@@ -141,6 +160,10 @@ void Pdf::end() {
         }
         object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages_.size()) + " >>\nendobj\n");
     }
+    tail();
+}
+
+void Pdf::tail() {
     const unsigned info = next();
     object(info, "<< /Producer " + pdfstring(producer_) + " /Title " + pdfstring(title_) + " >>\nendobj\n");
     const std::uint64_t xref = written_;
@@ -152,6 +175,86 @@ void Pdf::end() {
     }
     emit("trailer\n<< /Size " + size + " /Root 1 0 R /Info " + std::to_string(info) + " 0 R >>\nstartxref\n" +
          std::to_string(xref) + "\n%%EOF\n");
+}
+
+namespace {
+
+// An item of the outline: its title, the page it opens, the items below it.
+struct Item {
+    std::string title;
+    unsigned page = 0;
+    std::vector<Item> below;
+    unsigned object = 0;
+    std::size_t count = 0;  // the items below it, at any depth
+};
+
+void number_items(std::vector<Item>& items, unsigned& next) {
+    for (Item& i : items) {
+        i.object = next++;
+        number_items(i.below, next);
+        i.count = i.below.size();
+        for (const Item& b : i.below) i.count += b.count;
+    }
+}
+
+}  // namespace
+
+void Pdf::finish(std::string_view title) {
+    if (pages_.empty()) return;
+    close();
+    // The outline's items: the pages' paths, a name shared by the items
+    // next to each other at a depth one item holding theirs.
+    Item root;
+    for (Mark& m : marks_) {
+        Item* at = &root;
+        for (std::size_t k = 0; k < m.path.size(); ++k) {
+            const bool last = k + 1 == m.path.size();
+            if (!last && !at->below.empty() && !at->below.back().below.empty() && at->below.back().title == m.path[k]) {
+                at = &at->below.back();
+                continue;
+            }
+            at->below.push_back({std::move(m.path[k]), m.page, {}, 0, 0});
+            at = &at->below.back();
+        }
+    }
+    marks_.clear();
+    unsigned next_object = next() + 1;  // the outline's own object first
+    const unsigned outlines = next();
+    number_items(root.below, next_object);
+    std::size_t total = root.below.size();
+    for (const Item& b : root.below) total += b.count;
+    const auto ref = [](unsigned n) { return std::to_string(n) + " 0 R"; };
+    if (root.below.empty()) {
+        object(outlines, "<< /Type /Outlines /Count 0 >>\nendobj\n");
+    } else {
+        object(outlines, "<< /Type /Outlines /First " + ref(root.below.front().object) + " /Last " +
+                             ref(root.below.back().object) + " /Count " + std::to_string(total) + " >>\nendobj\n");
+    }
+    // Each item after the one that holds it, in the order of the pages.
+    const auto write = [&](const auto& self, const std::vector<Item>& items, unsigned parent) -> void {
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            const Item& i = items[k];
+            std::string d = "<< /Title " + pdfstring(i.title) + " /Parent " + ref(parent);
+            if (k > 0) d += " /Prev " + ref(items[k - 1].object);
+            if (k + 1 < items.size()) d += " /Next " + ref(items[k + 1].object);
+            if (!i.below.empty())
+                d += " /First " + ref(i.below.front().object) + " /Last " + ref(i.below.back().object) + " /Count " +
+                     std::to_string(i.count);
+            d += " /Dest [" + ref(i.page) + " /Fit] >>\nendobj\n";
+            object(i.object, d);
+            self(self, i.below, i.object);
+        }
+    };
+    write(write, root.below, outlines);
+    object(1, "<< /Type /Catalog /Pages 2 0 R /Outlines " + ref(outlines) + " /PageMode /UseOutlines >>\nendobj\n");
+    std::string kids;
+    for (unsigned p : pages_) {
+        if (!kids.empty()) kids += ' ';
+        kids += ref(p);
+    }
+    object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages_.size()) + " >>\nendobj\n");
+    title_ = std::string(title);
+    tail();
 }
 
 void Pdf::put(const char* end, bool settled, std::uint16_t colour, std::uint16_t width) {

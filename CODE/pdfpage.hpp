@@ -39,6 +39,12 @@ class Pdf {
 
     // The stream is binary.
     explicit Pdf(plat::Writer& out);
+    // A book: the pages of many runs in one document, each page begun with
+    // a setup of its own (begin() again for each), end() ending the page
+    // and finish() the document, whose outline holds an item for each page
+    // (mark()).
+    struct Book {};
+    Pdf(plat::Writer& out, Book);
 
     // The document up to the first page's drawing.
     void begin(const Setup& setup);
@@ -47,6 +53,14 @@ class Pdf {
     void page(std::int64_t lox, std::int64_t loy, std::int64_t hix, std::int64_t hiy);
     // The rest of the document, after the last path has been painted.
     void end();
+    // A book's page, from the next begin() on, is the item at the end of
+    // this path in the document's outline: an item for each name of the
+    // path but its last holds the items below it.
+    void mark(std::vector<std::string> path);
+    // The book's end: the outline, the page tree, the title and the
+    // cross-reference table. Whether a page was begun.
+    bool pages() const { return !pages_.empty(); }
+    void finish(std::string_view title);
 
     void width(unsigned i, float w);
     void colour(unsigned i, float r, float g, float b);
@@ -138,6 +152,9 @@ class Pdf {
     void open(std::int64_t lox, std::int64_t loy, std::int64_t hix, std::int64_t hiy);
     // The content stream's end and its length.
     void close();
+    // The document's end: the Info dictionary, the cross-reference table
+    // and the trailer.
+    void tail();
 
     plat::Writer* out_;
     std::vector<Text> texts_;
@@ -149,6 +166,14 @@ class Pdf {
     std::uint64_t streamstart_ = 0;                             // the content stream's first byte
     std::string drawing_;  // what a content stream begins with: its settings and transformation
     std::string producer_, title_;
+    // A book's: the outline's path of each page, in order.
+    bool book_ = false;
+    std::vector<std::string> path_mark_;
+    struct Mark {
+        std::vector<std::string> path;
+        unsigned page;
+    };
+    std::vector<Mark> marks_;
 };
 
 }  // namespace page

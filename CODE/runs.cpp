@@ -1,5 +1,6 @@
 #include "runs.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -42,6 +43,14 @@ Command read(int argc, const char* const* argv) {
                 break;
         }
     }
+    // A book is one PDF document: it takes no other kind of page, and no
+    // folder of pages.
+    if (!c.settings.book.empty() && c.wrong.empty()) {
+        const bool eps = std::find(c.letters.begin(), c.letters.end(), 'E') != c.letters.end();
+        if (c.settings.kind == page::Kind::svg || eps || !c.settings.outdir.empty())
+            c.wrong = "--book writes one PDF document; it takes no --svg, -E or --dir";
+        c.settings.kind = page::Kind::pdf;
+    }
     return c;
 }
 
@@ -63,6 +72,19 @@ std::string page_place(const Settings& s, const Input& input, const std::string&
 void make_place(const Settings& s, const Input& input) {
     if (!s.outdir.empty() && !input.below.empty() && tree::is_folder(s.outdir))
         tree::make_folders(tree::join(s.outdir, input.below));
+}
+
+std::vector<std::string> outline(const Input& input) {
+    if (!input.exact) return {input.name};
+    std::vector<std::string> path{input.folder};
+    std::string_view below = input.below;
+    while (!below.empty()) {
+        const std::size_t slash = below.find('/');
+        path.emplace_back(below.substr(0, slash));
+        below.remove_prefix(slash == std::string_view::npos ? below.size() : slash + 1);
+    }
+    path.emplace_back(last_part(input.name));
+    return path;
 }
 
 Outcome one(int status) { return {1, status == status::done ? 0 : 1, status}; }
@@ -171,7 +193,7 @@ int convert(const Settings& s, const std::vector<std::string>& names, const Inpu
             continue;
         }
         for (const std::string& rel : found)
-            tally(run({tree::join(name, rel), true, std::string(rel.substr(0, folder_length(rel, "/")))}));
+            tally(run({tree::join(name, rel), true, std::string(rel.substr(0, folder_length(rel, "/"))), name}));
     }
     if (failed > 0) {
         out().flush();

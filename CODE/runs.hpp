@@ -19,6 +19,7 @@ struct Settings {
     bool each = false;                         // --each: every name converts
     bool quiet = false;                        // --quiet: nothing on standard output
     std::string outdir;                        // --dir: the folder the pages go to; empty: beside the input
+    std::string book;                          // --book: the one PDF document of every page; empty: none
 };
 
 // A converter's command line, read once, as the long options' table
@@ -50,7 +51,12 @@ struct Input {
     std::string name;    // as typed, or the folder as typed joined to the path below it
     bool exact = false;  // found in a folder: opened under its own name only
     std::string below;   // the folder part of the path below the named folder ("disk1/"), or ""
+    std::string folder;  // the named folder, as typed, or ""
 };
+
+// Where the page of the input stands in a book's outline: its name as
+// typed; or the folder named, each folder below it, and the file's own name.
+std::vector<std::string> outline(const Input& input);
 
 // The name a page of that name takes for the input: beside the input, or
 // with --dir in the folder of --dir, below it as the input is below its

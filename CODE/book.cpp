@@ -1,0 +1,38 @@
+#include "book.hpp"
+
+#include <cerrno>
+
+#include "console.hpp"
+#include "wildcards.hpp"
+
+namespace page {
+
+bool Book::ready(std::span<const plat::file::Identity> keep) {
+    if (created_) return true;
+    if (!file_.create(name_, plat::Mode::binary, plat::Replacement::Links::follow, keep)) return false;
+    created_ = true;
+    return true;
+}
+
+int Book::finish() {
+    if (!doc_.pages()) {
+        file_.abandon();
+        plat::out().flush();
+        plat::err().str(std::string(plat::program()) + ": " + name_ + ": no page to write\n");
+        plat::err().flush();
+        return plat::status::failed;
+    }
+    // The document's title: the file's own name without its extension.
+    const std::string_view last = plat::last_part(name_);
+    doc_.finish(last.substr(0, last.rfind('.') == std::string_view::npos ? last.size() : last.rfind('.')));
+    if (file_.finish()) return plat::status::done;
+    plat::reason(name_, file_.error());
+    return plat::status::failed;
+}
+
+int finish_command(std::optional<Book>& book, int status, bool named) {
+    if (!book || !named) return status;
+    return book->finish() == plat::status::done ? status : plat::status::failed;
+}
+
+}  // namespace page
