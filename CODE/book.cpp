@@ -9,7 +9,10 @@ namespace page {
 
 bool Book::ready(std::span<const plat::file::Identity> keep) {
     if (created_) return true;
-    if (!file_.create(name_, plat::Mode::binary, plat::Replacement::Links::follow, keep)) return false;
+    if (!file_.create(name_, plat::Mode::binary, plat::Replacement::Links::follow, keep)) {
+        refused_ = true;
+        return false;
+    }
     created_ = true;
     return true;
 }
@@ -17,6 +20,8 @@ bool Book::ready(std::span<const plat::file::Identity> keep) {
 int Book::finish() {
     if (!doc_.pages()) {
         file_.abandon();
+        // A book that could not be created has said why.
+        if (refused_) return plat::status::failed;
         plat::out().flush();
         plat::err().str(std::string(plat::program()) + ": " + name_ + ": no page to write\n");
         plat::err().flush();

@@ -40,6 +40,7 @@ class Book {
     plat::WholeFile file_;
     Pdf doc_;
     bool created_ = false;
+    bool refused_ = false;  // its file could not be created
 };
 
 // The status of a command whose runs ended with status: the book, where
