@@ -251,22 +251,47 @@ void check_documents(const Files& files) {
     }
 }
 
+// Where a tool of this machine is: the first executable file of the name
+// in the folders of the PATH, as a shell finds it; empty when there is
+// none.
+const std::string& tool_path(const std::string& name) {
+    static std::map<std::string, std::string> found;
+    auto it = found.find(name);
+    if (it != found.end()) return it->second;
+    std::string at;
+    const char* path = std::getenv("PATH");
+    const std::string folders = path != nullptr ? path : "";
+    for (std::size_t from = 0; at.empty() && from <= folders.size();) {
+        std::size_t to = folders.find(':', from);
+        if (to == std::string::npos) to = folders.size();
+        // An empty entry is the current folder. The tool starts in a
+        // folder of its own: a folder named from this one is named whole.
+        std::string folder = folders.substr(from, to - from);
+        if (folder.empty() || folder[0] != '/') {
+            char here[4096];
+            folder =
+                getcwd(here, sizeof here) != nullptr ? std::string(here) + (folder.empty() ? "" : "/" + folder) : "";
+        }
+        const std::string candidate = folder + "/" + name;
+        struct stat st {};
+        if (!folder.empty() && name.find('/') == std::string::npos && stat(candidate.c_str(), &st) == 0 &&
+            S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0)
+            at = candidate;
+        from = to + 1;
+    }
+    return found.emplace(name, at).first->second;
+}
+
 }  // namespace
 
-bool have_tool(const std::string& name) {
-    static std::map<std::string, bool> found;
-    auto it = found.find(name);
-    if (it == found.end())
-        it = found.emplace(name, std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0).first;
-    return it->second;
-}
+bool have_tool(const std::string& name) { return !tool_path(name).empty(); }
 
 Result tool(const std::string& name, const std::vector<std::string>& words, const Files& files) {
     Options o;
     o.timeout = 120;
     o.native = true;
-    std::string path = "/usr/bin/" + name;
-    if (access(path.c_str(), X_OK) != 0) path = "/usr/local/bin/" + name;
+    const std::string& path = tool_path(name);
+    if (path.empty()) throw std::runtime_error(name + " is not on the PATH");
     return run(path, words, files, "", o);
 }
 

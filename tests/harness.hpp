@@ -89,7 +89,9 @@ TtyResult run_tty(const std::string& program, const std::vector<std::string>& wo
                   const std::vector<Step>& steps, double timeout = 20);
 
 // A tool of this machine (xmllint, qpdf, pdftoppm, rsvg-convert), where it
-// is on the PATH, and a run of it in a fresh folder with the files given.
+// is on the PATH, and a run of it in a fresh folder with the files given:
+// the file that the PATH's folders find first, the one that have_tool()
+// found.
 // Every SVG and PDF page that run() collects from a converter is checked
 // with xmllint and qpdf where they are present.
 bool have_tool(const std::string& name);
