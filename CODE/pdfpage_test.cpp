@@ -10,13 +10,15 @@
 #include <sstream>
 #include <string>
 
+#include "scratch_test.hpp"
+
 namespace {
 
 // The content stream a writer's calls give: the document written to a
 // temporary file, and its stream cut out.
 template <class F>
 std::string content(F f) {
-    std::string name = "/tmp/pdfpage-test-XXXXXX";
+    std::string name = scratch::pattern("pdfpage-test");
     ::close(mkstemp(name.data()));
     {
         plat::Writer out;

@@ -10,11 +10,13 @@
 #include <sstream>
 #include <string>
 
+#include "scratch_test.hpp"
+
 namespace {
 
 template <plat::Mode M, class F>
 std::string lines(F f) {
-    std::string name = "/tmp/pspage-test-XXXXXX";
+    std::string name = scratch::pattern("pspage-test");
     ::close(mkstemp(name.data()));
     {
         plat::Writer out;

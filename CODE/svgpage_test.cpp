@@ -11,13 +11,15 @@
 #include <sstream>
 #include <string>
 
+#include "scratch_test.hpp"
+
 namespace {
 
 // The paths a writer's calls give, on a page scaled by 0.5 (the thinnest
 // stroke is then 0.48 units).
 template <class F>
 std::string document(const std::string& title, F f) {
-    std::string name = "/tmp/svgpage-test-XXXXXX";
+    std::string name = scratch::pattern("svgpage-test");
     ::close(mkstemp(name.data()));
     {
         plat::Writer out;

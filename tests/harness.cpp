@@ -26,6 +26,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "scratch_test.hpp"
+
 namespace harness {
 namespace {
 
@@ -45,8 +47,7 @@ void must(bool ok, const std::string& what) {
 }
 
 std::string make_dir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/conv-test-XXXXXX";
+    const std::string tmpl = scratch::pattern("conv-test");
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
     must(mkdtemp(buf.data()) != nullptr, "mkdtemp");
