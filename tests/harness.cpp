@@ -319,7 +319,7 @@ struct Live::State {
     std::chrono::steady_clock::time_point t0;
     Result r;
 
-    void close_fd(int& fd) {
+    static void close_fd(int& fd) {
         if (fd >= 0) close(fd);
         fd = -1;
     }
@@ -468,8 +468,8 @@ Live::Live(const std::string& program, const std::vector<std::string>& words, co
     s.err = err[0];
     fcntl(s.in, F_SETFL, O_NONBLOCK);
     ::signal(SIGPIPE, SIG_IGN);
-    if (input.empty()) s.close_fd(s.in);
-    if (options.out_read == 0) s.close_fd(s.out);
+    if (input.empty()) State::close_fd(s.in);
+    if (options.out_read == 0) State::close_fd(s.out);
     s.t0 = std::chrono::steady_clock::now();
 }
 
@@ -481,7 +481,7 @@ Live::~Live() {
         while (waitpid(s.pid, &s.ws, 0) < 0 && errno == EINTR) {
         }
     }
-    for (int* fd : {&s.in, &s.out, &s.err, &s.reading, &s.feeding}) s.close_fd(*fd);
+    for (int* fd : {&s.in, &s.out, &s.err, &s.reading, &s.feeding}) State::close_fd(*fd);
     if (!s.dir.empty()) remove_tree(s.dir);
 }
 
@@ -498,9 +498,9 @@ bool Live::step() {
                    {feed_more ? s.feeding : -1, POLLOUT, 0}};
     if (poll(p, 5, 10) < 0 && errno != EINTR) must(false, "poll");
     if (s.out >= 0 && p[0].revents != 0) s.read_out();
-    if (s.err >= 0 && p[1].revents != 0 && !State::take(s.err, s.r.err)) s.close_fd(s.err);
+    if (s.err >= 0 && p[1].revents != 0 && !State::take(s.err, s.r.err)) State::close_fd(s.err);
     // The FIFO ends once the program has opened it and closed it again.
-    if (s.reading >= 0 && p[2].revents != 0 && !State::take(s.reading, s.r.came)) s.close_fd(s.reading);
+    if (s.reading >= 0 && p[2].revents != 0 && !State::take(s.reading, s.r.came)) State::close_fd(s.reading);
     if (s.in >= 0 && p[3].revents != 0) s.write_input();
     if (p[4].fd >= 0 && p[4].revents != 0) s.write_feed();
     if (wait4(s.pid, &s.ws, WNOHANG, &s.usage) == s.pid) {
@@ -541,7 +541,7 @@ Result Live::wait() {
     while (step()) {
     }
     s.waited = true;
-    for (int* fd : {&s.in, &s.out, &s.err, &s.reading, &s.feeding}) s.close_fd(*fd);
+    for (int* fd : {&s.in, &s.out, &s.err, &s.reading, &s.feeding}) State::close_fd(*fd);
     Result r = std::move(s.r);
     r.status = r.timed_out ? -1 : decode(s.ws);
     r.peak_kb = s.usage.ru_maxrss;
