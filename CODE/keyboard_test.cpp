@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "scratch_test.hpp"
+
 namespace {
 
 using plat::keyboard::Got;
@@ -22,8 +24,8 @@ using plat::keyboard::Got;
 class Typed {
  public:
     explicit Typed(const std::string& text) {
-        char name[] = "/tmp/keyboard-test-XXXXXX";
-        const int fd = mkstemp(name);
+        std::string name = scratch::pattern("keyboard-test");
+        const int fd = mkstemp(name.data());
         EXPECT_GE(fd, 0);
         EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
         ::close(fd);

@@ -65,8 +65,6 @@ std::string resolved(std::string name, bool& through_descriptor) {
 
 }  // namespace
 
-Replacement::~Replacement() { abandon(); }
-
 bool Replacement::open(const std::string& name, Links links) {
     abandon();
     std::string target = name;
@@ -177,23 +175,6 @@ bool Replacement::commit() {
     // temporary, one after it finds nothing at its path.
     forget();
     return ok;
-}
-
-void Replacement::abandon() {
-    if (open_ && !temp_.empty()) {
-        const int why = errno;
-        ::unlink(temp_.c_str());
-        errno = why;
-    }
-    forget();
-}
-
-void Replacement::forget() {
-    if (!temp_.empty()) pending::drop(temp_);
-    target_.clear();
-    temp_.clear();
-    h_ = file::none;
-    open_ = false;
 }
 
 }  // namespace plat

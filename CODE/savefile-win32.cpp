@@ -49,8 +49,6 @@ file::Handle descriptor_of(HANDLE h) {
 
 }  // namespace
 
-Replacement::~Replacement() { abandon(); }
-
 // Windows has no symbolic links in the users' way, nor permission bits to
 // keep: the name itself is replaced, with a file of the usual attributes.
 bool Replacement::open(const std::string& name, Links /*links*/) {
@@ -138,23 +136,6 @@ bool Replacement::commit() {
     }
     forget();
     return ok;
-}
-
-void Replacement::abandon() {
-    if (open_ && !temp_.empty()) {
-        const int why = errno;
-        DeleteFileW(widename(temp_).c_str());
-        errno = why;
-    }
-    forget();
-}
-
-void Replacement::forget() {
-    if (!temp_.empty()) pending::drop(temp_);
-    target_.clear();
-    temp_.clear();
-    h_ = file::none;
-    open_ = false;
 }
 
 }  // namespace plat

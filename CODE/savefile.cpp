@@ -6,6 +6,9 @@
 #include <random>
 #include <type_traits>
 
+#include "file.hpp"
+#include "pending.hpp"
+
 namespace plat {
 
 namespace temporary {
@@ -45,6 +48,32 @@ std::uint64_t draw() {
 }
 
 }  // namespace temporary
+
+// ------------------------------------------------------------ replacement
+
+// Opening and putting in place are the system's own (savefile-posix.cpp,
+// savefile-win32.cpp); what is left is the same on every system.
+
+Replacement::~Replacement() { abandon(); }
+
+void Replacement::abandon() {
+    if (open_ && !temp_.empty()) {
+        const int why = errno;
+        file::remove_now(temp_.c_str());
+        errno = why;
+    }
+    forget();
+}
+
+void Replacement::forget() {
+    if (!temp_.empty()) pending::drop(temp_);
+    target_.clear();
+    temp_.clear();
+    h_ = file::none;
+    open_ = false;
+}
+
+// ------------------------------------------------------------ whole files
 
 WholeFile::~WholeFile() { abandon(); }
 

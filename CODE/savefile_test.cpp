@@ -19,9 +19,11 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pending.hpp"
+#include "scratch_test.hpp"
 #include "stream.hpp"
 #include "terminal.hpp"
 
@@ -39,7 +41,7 @@ std::string contents(const fs::path& p) {
 struct Folder {
     fs::path dir;
     Folder() {
-        std::string t = "/tmp/savefile-test-XXXXXX";
+        std::string t = scratch::pattern("savefile-test");
         dir = mkdtemp(t.data());
     }
     ~Folder() { fs::remove_all(dir); }
@@ -62,7 +64,9 @@ struct Folder {
 // which runs the test again as the user nobody, in a fresh process of this
 // test program, and fails it here when it does not pass there. Anywhere
 // else it returns false and the test goes on as the user it runs as. The
-// test's folders are then made by nobody, under /tmp.
+// test's folders are then made by nobody, in a folder given to nobody
+// under the tests' own (scratch::base(), which nobody must be able to
+// reach), that is removed after it.
 bool ran_as_nobody() {
     if (geteuid() != 0) return false;
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
@@ -80,7 +84,18 @@ bool ran_as_nobody() {
     EXPECT_GE(self, 0) << std::strerror(errno);
     int p[2] = {-1, -1};
     EXPECT_EQ(pipe2(p, O_CLOEXEC), 0) << std::strerror(errno);
-    if (self < 0 || p[0] < 0) return true;
+    std::string own = scratch::pattern("savefile-nobody");
+    const bool made = mkdtemp(own.data()) != nullptr;
+    EXPECT_TRUE(made && ::chown(own.c_str(), uid, gid) == 0) << own << ": " << std::strerror(errno);
+    if (self < 0 || p[0] < 0 || !made) return true;
+    std::vector<std::string> vars;
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (!std::string_view(*e).starts_with("TMPDIR=")) vars.emplace_back(*e);
+    }
+    vars.push_back("TMPDIR=" + own);
+    std::vector<char*> env;
+    for (std::string& v : vars) env.push_back(v.data());
+    env.push_back(nullptr);
     std::string program = "savefile_test", filter = "--gtest_filter=" + name, colour = "--gtest_color=no";
     char* argv[] = {program.data(), filter.data(), colour.data(), nullptr};
     const pid_t pid = fork();
@@ -88,7 +103,7 @@ bool ran_as_nobody() {
         dup2(p[1], 1);
         dup2(p[1], 2);
         if (chdir("/") != 0 || setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(126);
-        fexecve(self, argv, environ);
+        fexecve(self, argv, env.data());
         _exit(127);
     }
     ::close(p[1]);
@@ -100,6 +115,7 @@ bool ran_as_nobody() {
     int status = -1;
     EXPECT_GE(pid, 0) << std::strerror(errno);
     if (pid > 0) waitpid(pid, &status, 0);
+    fs::remove_all(own);
     const bool passed =
         WIFEXITED(status) && WEXITSTATUS(status) == 0 && said.find("[       OK ] " + name) != std::string::npos;
     EXPECT_TRUE(passed) << "as nobody (wait status " << status << "):\n" << said;

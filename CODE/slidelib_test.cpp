@@ -11,13 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "scratch_test.hpp"
+
 namespace {
 
 namespace slb = plat::slidelib;
 
 // A temporary file, removed at the end of the test.
 struct Temp {
-    std::string name = "/tmp/slidelib-test-XXXXXX";
+    std::string name = scratch::pattern("slidelib-test");
     Temp() { ::close(mkstemp(name.data())); }
     ~Temp() { ::unlink(name.c_str()); }
     Temp(const Temp&) = delete;

@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "scratch_test.hpp"
+
 namespace {
 
 // A temporary file, removed at the end of the test.
 struct Temp {
-    std::string name = "/tmp/stream-test-XXXXXX";
+    std::string name = scratch::pattern("stream-test");
     Temp() { ::close(mkstemp(name.data())); }
     ~Temp() { ::unlink(name.c_str()); }
     Temp(const Temp&) = delete;

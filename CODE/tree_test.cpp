@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "scratch_test.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -17,8 +19,7 @@ namespace fs = std::filesystem;
 struct Folder {
     fs::path dir;
     Folder() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string t = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tree-test-XXXXXX";
+        std::string t = scratch::pattern("tree-test");
         dir = mkdtemp(t.data());
     }
     ~Folder() { fs::remove_all(dir); }

@@ -26,6 +26,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "scratch_test.hpp"
+
 namespace harness {
 namespace {
 
@@ -45,8 +47,7 @@ void must(bool ok, const std::string& what) {
 }
 
 std::string make_dir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/conv-test-XXXXXX";
+    const std::string tmpl = scratch::pattern("conv-test");
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
     must(mkdtemp(buf.data()) != nullptr, "mkdtemp");
@@ -210,12 +211,14 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void check_clean(const std::string& program, int status, const std::string& err, bool timed_out) {
+// A run that a signal the test sent ended (signalled) is no failure.
+void check_clean(const std::string& program, int status, const std::string& err, bool timed_out, int signalled = 0) {
     if (timed_out) ADD_FAILURE() << program << " did not end in time";
     if (status == asan_status || status == ubsan_status || status == tsan_status ||
         err.find("Sanitizer") != std::string::npos || err.find("runtime error:") != std::string::npos)
         ADD_FAILURE() << program << " made a sanitizer report:\n" << err;
-    if (status >= 128) ADD_FAILURE() << program << " was killed by signal " << status - 128;
+    if (status >= 128 && !(signalled != 0 && status == 128 + signalled))
+        ADD_FAILURE() << program << " was killed by signal " << status - 128;
 }
 
 // Reads what is left in a pipe or terminal whose writer has ended, without
@@ -251,37 +254,153 @@ void check_documents(const Files& files) {
     }
 }
 
+// Where a tool of this machine is: the first executable file of the name
+// in the folders of the PATH, as a shell finds it; empty when there is
+// none.
+const std::string& tool_path(const std::string& name) {
+    static std::map<std::string, std::string> found;
+    auto it = found.find(name);
+    if (it != found.end()) return it->second;
+    std::string at;
+    const char* path = std::getenv("PATH");
+    const std::string folders = path != nullptr ? path : "";
+    for (std::size_t from = 0; at.empty() && from <= folders.size();) {
+        std::size_t to = folders.find(':', from);
+        if (to == std::string::npos) to = folders.size();
+        // An empty entry is the current folder. The tool starts in a
+        // folder of its own: a folder named from this one is named whole.
+        std::string folder = folders.substr(from, to - from);
+        if (folder.empty() || folder[0] != '/') {
+            char here[4096];
+            folder =
+                getcwd(here, sizeof here) != nullptr ? std::string(here) + (folder.empty() ? "" : "/" + folder) : "";
+        }
+        const std::string candidate = folder + "/" + name;
+        struct stat st {};
+        if (!folder.empty() && name.find('/') == std::string::npos && stat(candidate.c_str(), &st) == 0 &&
+            S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0)
+            at = candidate;
+        from = to + 1;
+    }
+    return found.emplace(name, at).first->second;
+}
+
 }  // namespace
 
-bool have_tool(const std::string& name) {
-    static std::map<std::string, bool> found;
-    auto it = found.find(name);
-    if (it == found.end())
-        it = found.emplace(name, std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0).first;
-    return it->second;
-}
+bool have_tool(const std::string& name) { return !tool_path(name).empty(); }
 
 Result tool(const std::string& name, const std::vector<std::string>& words, const Files& files) {
     Options o;
     o.timeout = 120;
     o.native = true;
-    std::string path = "/usr/bin/" + name;
-    if (access(path.c_str(), X_OK) != 0) path = "/usr/local/bin/" + name;
+    const std::string& path = tool_path(name);
+    if (path.empty()) throw std::runtime_error(name + " is not on the PATH");
     return run(path, words, files, "", o);
 }
 
-namespace {
+// The state of a run that goes on: the program, its folder, and the ends of
+// its pipes and FIFOs that the harness holds.
+struct Live::State {
+    std::string program;
+    Options options;
+    std::string dir;
+    pid_t pid = -1;
+    std::string input;
+    std::size_t sent = 0;  // bytes of the input written
+    int in = -1, out = -1, err = -1;
+    int reading = -1;  // Options::fifo_read
+    int feeding = -1;  // Options::fifo_feed
+    std::string feed;  // what is still to be fed
+    bool feed_ends = false;
+    int signalled = 0;  // the signal sent last
+    bool ended = false, waited = false;
+    int ws = 0;
+    rusage usage{};
+    std::chrono::steady_clock::time_point t0;
+    Result r;
 
-// One run of run(): the program started once.
-Result run_once(const std::string& program, const std::vector<std::string>& words, const Files& files,
-                const std::string& input, const Options& options) {
+    static void close_fd(int& fd) {
+        if (fd >= 0) close(fd);
+        fd = -1;
+    }
+
+    // Reads what a descriptor holds now into to; false once it has ended.
+    static bool take(int fd, std::string& to, std::size_t most = std::string::npos) {
+        char buf[65536];
+        const ssize_t k = read(fd, buf, std::min(sizeof buf, most));
+        if (k > 0) to.append(buf, static_cast<std::size_t>(k));
+        return k > 0 || (k < 0 && (errno == EAGAIN || errno == EINTR));
+    }
+
+    // Standard output is read up to Options::out_read bytes, and then its
+    // reader goes.
+    void read_out() {
+        const auto limit = static_cast<std::size_t>(options.out_read);
+        const std::size_t most = options.out_read < 0 ? std::string::npos : limit - r.out.size();
+        if (!take(out, r.out, most) || (options.out_read >= 0 && r.out.size() >= limit)) close_fd(out);
+    }
+
+    void write_input() {
+        const ssize_t k = write(in, input.data() + sent, input.size() - sent);
+        if (k > 0) sent += static_cast<std::size_t>(k);
+        if (k < 0 && errno != EAGAIN) sent = input.size();
+        if (sent == input.size()) close_fd(in);
+    }
+
+    void write_feed() {
+        const ssize_t k = write(feeding, feed.data(), feed.size());
+        if (k > 0) feed.erase(0, static_cast<std::size_t>(k));
+        if (k < 0 && errno != EAGAIN && errno != EINTR) {
+            ADD_FAILURE() << "the FIFO " << options.fifo_feed << " not fed: " << std::strerror(errno);
+            feed.clear();
+            feed_ends = true;
+        }
+        if (feed.empty() && feed_ends) close_fd(feeding);
+    }
+
+    // Once the program has ended, what it wrote is in the pipes and the
+    // FIFO: that is taken without waiting for them to close, which a
+    // process the program started (a Wine server) may hold open.
+    void drain_all() {
+        bool open_out = out >= 0, open_err = err >= 0;
+        if (open_out) drain(out, open_out, r.out);
+        if (open_err) drain(err, open_err, r.err);
+        char buf[65536];
+        for (ssize_t k; reading >= 0 && (k = read(reading, buf, sizeof buf)) > 0;)
+            r.came.append(buf, static_cast<std::size_t>(k));
+    }
+};
+
+Live::Live(const std::string& program, const std::vector<std::string>& words, const Files& files,
+           const std::string& input, const Options& options)
+    : s_(std::make_unique<State>()) {
+    State& s = *s_;
     if (options.as_nobody && !options.native && !runner().empty())
         throw std::runtime_error("as_nobody runs the native programs only");
-    std::string dir = make_dir();
-    prepare(dir, files, options);
+    s.program = program;
+    s.options = options;
+    s.input = input;
+    s.dir = make_dir();
+    prepare(s.dir, files, options);
+    // The FIFOs are open here before the program starts: it finds a reader
+    // for what it writes to one, and a writer that keeps its input from
+    // ending in the other.
+    for (const std::string& name : {options.fifo_read, options.fifo_feed}) {
+        if (name.empty()) continue;
+        make_parents(s.dir, name);
+        must(mkfifo((s.dir + "/" + name).c_str(), 0600) == 0, "mkfifo " + name);
+    }
+    if (!options.fifo_read.empty()) {
+        s.reading = open((s.dir + "/" + options.fifo_read).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        must(s.reading >= 0, "open " + options.fifo_read);
+    }
+    if (!options.fifo_feed.empty()) {
+        s.feeding = open((s.dir + "/" + options.fifo_feed).c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        must(s.feeding >= 0, "open " + options.fifo_feed);
+    }
 
     int in[2], out[2], err[2];
-    must(pipe(in) == 0 && pipe(out) == 0 && pipe(err) == 0, "pipe");
+    must(pipe2(in, O_CLOEXEC) == 0 && pipe2(out, O_CLOEXEC) == 0 && pipe2(err, O_CLOEXEC) == 0, "pipe");
     std::vector<std::string> store;
     auto argv = argv_of(program, words, store, options.native);
     // As nobody: the folder is given away, and the program opened here, so
@@ -290,14 +409,14 @@ Result run_once(const std::string& program, const std::vector<std::string>& word
     const User user = drop ? nobody() : User{};
     int exe = -1;
     if (drop) {
-        give(dir, user);
+        give(s.dir, user);
         exe = open(argv[0], O_RDONLY | O_CLOEXEC);
         must(exe >= 0, "open " + program);
     }
 
-    pid_t pid = fork();
-    must(pid >= 0, "fork");
-    if (pid == 0) {
+    s.pid = fork();
+    must(s.pid >= 0, "fork");
+    if (s.pid == 0) {
         if (options.input_file.empty()) {
             dup2(in[0], 0);
         } else {
@@ -308,12 +427,23 @@ Result run_once(const std::string& program, const std::vector<std::string>& word
         }
         dup2(out[1], 1);
         dup2(err[1], 2);
-        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
         for (int fd : options.closed) close(fd);
-        if (chdir(dir.c_str()) != 0) _exit(126);
+        if (chdir(s.dir.c_str()) != 0) _exit(126);
         child_env();
+        // Every signal at its default action, as a shell starts a program
+        // in the foreground (a test started in the background may have
+        // SIGINT and SIGQUIT ignored, and the harness ignores SIGPIPE), and
+        // none blocked; but for those the options ignore.
+        for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
+        for (const int sig : options.ignored) ::signal(sig, SIG_IGN);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        // A quit or the CPU limit leaves no core file among the run's files.
+        const rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
         if (options.fsize_limit >= 0) {
-            signal(SIGXFSZ, SIG_IGN);
+            ::signal(SIGXFSZ, SIG_IGN);
             rlimit r{static_cast<rlim_t>(options.fsize_limit), static_cast<rlim_t>(options.fsize_limit)};
             setrlimit(RLIMIT_FSIZE, &r);
         }
@@ -333,80 +463,100 @@ Result run_once(const std::string& program, const std::vector<std::string>& word
     close(in[0]);
     close(out[1]);
     close(err[1]);
-    fcntl(in[1], F_SETFL, O_NONBLOCK);
-    signal(SIGPIPE, SIG_IGN);
-
-    Result r;
-    rusage usage{};
-    std::size_t sent = 0;
-    if (input.empty()) {
-        close(in[1]);
-        in[1] = -1;
-    }
-    auto t0 = std::chrono::steady_clock::now();
-    bool open_out = true, open_err = true, ended = false;
-    int ws = 0;
-    while (open_out || open_err) {
-        pollfd p[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {in[1], POLLOUT, 0}};
-        if (!open_out) p[0].fd = -1;
-        if (!open_err) p[1].fd = -1;
-        int n = poll(p, in[1] >= 0 ? 3 : 2, 100);
-        if (n < 0 && errno != EINTR) break;
-        char buf[65536];
-        for (int i = 0; i < 2; ++i) {
-            if (p[i].fd >= 0 && (p[i].revents & (POLLIN | POLLHUP | POLLERR))) {
-                ssize_t k = read(p[i].fd, buf, sizeof buf);
-                if (k > 0)
-                    (i == 0 ? r.out : r.err).append(buf, static_cast<std::size_t>(k));
-                else
-                    (i == 0 ? open_out : open_err) = false;
-            }
-        }
-        if (in[1] >= 0 && (p[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
-            ssize_t k = write(in[1], input.data() + sent, input.size() - sent);
-            if (k > 0) sent += static_cast<std::size_t>(k);
-            if (k < 0 && errno != EAGAIN) sent = input.size();
-            if (sent == input.size()) {
-                close(in[1]);
-                in[1] = -1;
-            }
-        }
-        // Once the program has ended, what it wrote is in the pipes: take
-        // that and stop, without waiting for the pipes to close, which a
-        // process the program started (a Wine server) may hold open.
-        if (wait4(pid, &ws, WNOHANG, &usage) == pid) {
-            ended = true;
-            drain(out[0], open_out, r.out);
-            drain(err[0], open_err, r.err);
-            break;
-        }
-        if (seconds_since(t0) > options.timeout) {
-            r.timed_out = true;
-            kill(pid, SIGKILL);
-            break;
-        }
-    }
-    if (in[1] >= 0) close(in[1]);
-    close(out[0]);
-    close(err[0]);
-    while (!ended && wait4(pid, &ws, 0, &usage) < 0 && errno == EINTR) {
-    }
-    r.status = decode(ws);
-    if (r.timed_out) r.status = -1;
-    r.peak_kb = usage.ru_maxrss;
-    collect(dir, "", r.files, &r.modes, &r.devices);
-    remove_tree(dir);
-    check_clean(program, r.status, r.err, r.timed_out);
-    if (!options.native) check_documents(r.files);
-    return r;
+    s.in = in[1];
+    s.out = out[0];
+    s.err = err[0];
+    fcntl(s.in, F_SETFL, O_NONBLOCK);
+    ::signal(SIGPIPE, SIG_IGN);
+    if (input.empty()) State::close_fd(s.in);
+    if (options.out_read == 0) State::close_fd(s.out);
+    s.t0 = std::chrono::steady_clock::now();
 }
 
-}  // namespace
+Live::~Live() {
+    if (!s_) return;
+    State& s = *s_;
+    if (!s.ended && s.pid > 0) {
+        kill(s.pid, SIGKILL);
+        while (waitpid(s.pid, &s.ws, 0) < 0 && errno == EINTR) {
+        }
+    }
+    for (int* fd : {&s.in, &s.out, &s.err, &s.reading, &s.feeding}) State::close_fd(*fd);
+    if (!s.dir.empty()) remove_tree(s.dir);
+}
+
+const std::string& Live::folder() const { return s_->dir; }
+
+bool Live::step() {
+    State& s = *s_;
+    if (s.ended) return false;
+    const bool feed_more = s.feeding >= 0 && (!s.feed.empty() || s.feed_ends);
+    pollfd p[5] = {{s.out, POLLIN, 0},
+                   {s.err, POLLIN, 0},
+                   {s.reading, POLLIN, 0},
+                   {s.in, POLLOUT, 0},
+                   {feed_more ? s.feeding : -1, POLLOUT, 0}};
+    if (poll(p, 5, 10) < 0 && errno != EINTR) must(false, "poll");
+    if (s.out >= 0 && p[0].revents != 0) s.read_out();
+    if (s.err >= 0 && p[1].revents != 0 && !State::take(s.err, s.r.err)) State::close_fd(s.err);
+    // The FIFO ends once the program has opened it and closed it again.
+    if (s.reading >= 0 && p[2].revents != 0 && !State::take(s.reading, s.r.came)) State::close_fd(s.reading);
+    if (s.in >= 0 && p[3].revents != 0) s.write_input();
+    if (p[4].fd >= 0 && p[4].revents != 0) s.write_feed();
+    if (wait4(s.pid, &s.ws, WNOHANG, &s.usage) == s.pid) {
+        s.ended = true;
+        s.drain_all();
+        return false;
+    }
+    if (seconds_since(s.t0) > s.options.timeout) {
+        s.r.timed_out = true;
+        kill(s.pid, SIGKILL);
+        while (wait4(s.pid, &s.ws, 0, &s.usage) < 0 && errno == EINTR) {
+        }
+        s.ended = true;
+        return false;
+    }
+    return true;
+}
+
+bool Live::fed() const { return s_->feed.empty(); }
+
+void Live::feed(const std::string& bytes, bool then_end) {
+    State& s = *s_;
+    if (s.feeding < 0) throw std::runtime_error("no FIFO to feed (Options::fifo_feed)");
+    s.feed += bytes;
+    s.feed_ends = s.feed_ends || then_end;
+}
+
+void Live::signal(int sig) {
+    State& s = *s_;
+    if (s.ended) return;
+    s.signalled = sig;
+    kill(s.pid, sig);
+}
+
+Result Live::wait() {
+    State& s = *s_;
+    if (s.waited) throw std::logic_error("a run waited for twice");
+    while (step()) {
+    }
+    s.waited = true;
+    for (int* fd : {&s.in, &s.out, &s.err, &s.reading, &s.feeding}) State::close_fd(*fd);
+    Result r = std::move(s.r);
+    r.status = r.timed_out ? -1 : decode(s.ws);
+    r.peak_kb = s.usage.ru_maxrss;
+    collect(s.dir, "", r.files, &r.modes, &r.devices);
+    remove_tree(s.dir);
+    s.dir.clear();
+    check_clean(s.program, r.status, r.err, r.timed_out, s.signalled);
+    if (!s.options.native) check_documents(r.files);
+    return r;
+}
 
 Result run(const std::string& program, const std::vector<std::string>& words, const Files& files,
            const std::string& input, const Options& options) {
     for (int attempt = 1;; ++attempt) {
-        Result r = run_once(program, words, files, input, options);
+        Result r = Live(program, words, files, input, options).wait();
         // Every program prints before it can fail, so a run through Wine
         // that failed without a word on either stream never started: on a
         // loaded machine Wine now and then gives up starting one. It is

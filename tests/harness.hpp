@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,20 @@ struct Options {
     //     o.as_nobody = true;
     //     o.readonly = {".", "plan.ps"};  // no new file, and a page nobody may write
     bool as_nobody = false;
+    // Signals the program starts with ignored. Every other starts at its
+    // default action, as a shell starts a program in the foreground.
+    std::vector<int> ignored;
+    // Bytes of standard output read before its reader goes away, so that
+    // the program's writes to it fail; -1: all of it.
+    long long out_read = -1;
+    // FIFOs made in the folder and held open by the harness from before
+    // the program starts, so that the program finds a reader or a writer
+    // at them: one read while the program runs (what came through it is
+    // Result::came), and one fed by Live::feed() that is kept open, and
+    // so does not end, until the feed ends (for Live runs only: run()
+    // feeds it nothing).
+    std::string fifo_read;
+    std::string fifo_feed;
 };
 
 // Whether runs can have devices made in their folders.
@@ -54,6 +69,7 @@ struct Result {
     std::map<std::string, unsigned> modes;  // their permission bits
     std::vector<std::string> devices;       // the character devices left in the folder
     long long peak_kb = 0;                  // the program's peak resident memory, in KiB
+    std::string came;                       // what came through Options::fifo_read
 };
 
 // Whether the programs run are the Windows ones (under Wine). A test of
@@ -67,6 +83,42 @@ bool windows();
 // report or a hang.
 Result run(const std::string& program, const std::vector<std::string>& words, const Files& files = {},
            const std::string& input = "", const Options& options = {});
+
+// A run as run() makes one, steered by the test while it goes: to send
+// a signal half way, or feed a FIFO (Options::fifo_feed) in turns. The
+// program starts at once; each step() moves the run on by up to 10 ms
+// (standard output and error read, the input and the feed written) and is
+// false once the program has ended or its time is up; wait() takes it to
+// its end and gives what run() gives. A run ended by the signal the test
+// sent is no failure; one the test leaves unwaited is killed. E.g.
+//     harness::Live live(ORBISK_BIN, {"plan"}, files, "", o);
+//     live.feed(body);
+//     while (live.step() && !(live.fed() && ready(live.folder()))) {}
+//     live.signal(SIGINT);
+//     const harness::Result r = live.wait();
+class Live {
+ public:
+    Live(const std::string& program, const std::vector<std::string>& words, const Files& files = {},
+         const std::string& input = "", const Options& options = {});
+    ~Live();
+    Live(const Live&) = delete;
+    Live& operator=(const Live&) = delete;
+
+    // The run's folder, where the program runs.
+    const std::string& folder() const;
+    bool step();
+    // Adds bytes to what the FIFO is fed, and ends it (the harness closes
+    // its end) after them where then_end says so.
+    void feed(const std::string& bytes, bool then_end = false);
+    // Whether all that was given to feed() went in.
+    bool fed() const;
+    void signal(int sig);
+    Result wait();
+
+ private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
 
 // The same under a pseudo-terminal: the program's standard input, output
 // and error are the terminal. Each step waits until the output so far ends
@@ -89,7 +141,9 @@ TtyResult run_tty(const std::string& program, const std::vector<std::string>& wo
                   const std::vector<Step>& steps, double timeout = 20);
 
 // A tool of this machine (xmllint, qpdf, pdftoppm, rsvg-convert), where it
-// is on the PATH, and a run of it in a fresh folder with the files given.
+// is on the PATH, and a run of it in a fresh folder with the files given:
+// the file that the PATH's folders find first, the one that have_tool()
+// found.
 // Every SVG and PDF page that run() collects from a converter is checked
 // with xmllint and qpdf where they are present.
 bool have_tool(const std::string& name);

@@ -7,7 +7,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "documents.hpp"
 #include "harness.hpp"
 #include "plot_builder.hpp"
+#include "scratch_test.hpp"
 #include "texts.hpp"
 
 namespace {
@@ -780,7 +780,7 @@ TEST(PenTable, WidthsThatAreNoNumberDrawTheThinnestLine) {
 // one, to the same value.
 TEST(PenDialogue, ALongNumberTakesNoMoreMemory) {
     auto width = [](std::size_t megabytes) {
-        std::string name = (std::filesystem::temp_directory_path() / "long-number-XXXXXX").string();
+        std::string name = scratch::pattern("long-number");
         const int fd = mkstemp(name.data());
         EXPECT_GE(fd, 0);
         std::FILE* f = fdopen(fd, "wb");

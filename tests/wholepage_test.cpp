@@ -3,23 +3,16 @@
 // it and keeps its permission bits; pages written to devices, to a FIFO and
 // through links; a console whose reader goes away; and the signals that end
 // a run half way.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -389,59 +382,7 @@ TEST_F(Whole, APageItsUserMayNotWriteIsRefused) {
     }
 }
 
-// --------------------------------------- runs that the harness cannot make
-
-// A folder of the test's own, removed with all it holds.
-class Folder {
- public:
-    Folder() {
-        std::string t = (fs::temp_directory_path() / "wholepage-XXXXXX").string();
-        if (mkdtemp(t.data()) == nullptr) throw std::system_error(errno, std::generic_category(), "mkdtemp");
-        path_ = t;
-    }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    const fs::path& path() const { return path_; }
-
- private:
-    fs::path path_;
-};
-
-// The regular files in a folder, named from it, with their permission bits.
-// Files that go while it looks are passed over.
-Modes regular_files(const fs::path& dir) {
-    Modes found;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const fs::file_status st = it->symlink_status(ec);
-        if (!ec && st.type() == fs::file_type::regular)
-            found[it->path().lexically_relative(dir).generic_string()] = static_cast<unsigned>(st.permissions());
-    }
-    return found;
-}
-
-std::string read_bytes(const fs::path& path) {
-    std::ifstream f(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
-}
-
-// What a run outside the harness does besides starting the program.
-struct Live {
-    std::string read{};      // a FIFO in the folder, read while the program runs
-    std::string fed{};       // a FIFO in the folder, fed these bytes and then kept open:
-    std::string feed{};      // the input, which then never ends
-    long long console = -1;  // bytes of standard output read before its reader goes; -1: all of it
-    int signal = 0;          // sent once the feed is in and the page's temporary file is there
-    bool ignored = false;    // the signal is ignored when the program starts
-    // Fed once the feed is in and the temporary file is there, after the
-    // signal if one is sent (which then did not end the program); the
-    // input then ends.
-    std::optional<std::string> then{};
-};
+// ------------------------------------------- runs steered while they go
 
 // The signals that end a program and can be caught, and the two that the
 // programs ignore (a console gone, a file past the size limit), which they
@@ -449,152 +390,56 @@ struct Live {
 const int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2, SIGXCPU};
 const int ignored_signals[] = {SIGPIPE, SIGXFSZ};
 
-struct LiveResult {
-    std::string out, err;
-    int status = -1;   // exit status; 128 + the signal that ended the program
-    std::string came;  // what came through the FIFO read
-    std::string temp;  // the temporary file seen before the signal, named from the folder
-    Files files;       // every regular file left, and their modes
-    Modes modes;
+// A hidden regular file in a folder (the page's temporary file), named
+// from it; empty when there is none. Files that go while it looks are
+// passed over.
+std::string hidden_file(const fs::path& dir) {
+    std::string found;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->symlink_status(ec).type() == fs::file_type::regular && it->path().filename().string().starts_with("."))
+            found = it->path().lexically_relative(dir).generic_string();
+    }
+    return found;
+}
+
+// What a run does while it goes.
+struct Live {
+    std::string feed{};  // fed to the FIFO of Options::fifo_feed, which then does not end
+    int signal = 0;      // sent once the feed is in and the page's temporary file is there
+    // Fed once the feed is in and the temporary file is there, after the
+    // signal if one is sent (which then did not end the program); the
+    // input then ends.
+    std::optional<std::string> then{};
 };
 
-// Runs a program in a folder of its own, made as the harness makes it (the
-// files, links, folders and modes of the options), with an empty standard
-// input and the signals at their default actions.
-LiveResult run_live(const Program& p, const Files& files, const harness::Options& o, const Live& live) {
-    const Folder folder;
-    const fs::path& dir = folder.path();
-    for (const std::string& d : o.dirs) fs::create_directories(dir / d);
-    for (const auto& [name, bytes] : files) {
-        fs::create_directories((dir / name).parent_path());
-        std::ofstream(dir / name, std::ios::binary) << bytes;
-    }
-    for (const auto& [name, target] : o.links) fs::create_symlink(target, dir / name);
-    for (const auto& [name, mode] : o.modes) fs::permissions(dir / name, static_cast<fs::perms>(mode));
-    for (const std::string& name : {live.read, live.fed})
-        if (!name.empty() && mkfifo((dir / name).c_str(), 0600) != 0)
-            throw std::system_error(errno, std::generic_category(), "mkfifo");
-    // Both FIFOs are open here before the program opens them: it finds a
-    // reader for its page, and a writer that keeps its input from ending.
-    int reading = live.read.empty() ? -1 : open((dir / live.read).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    int feeding = live.fed.empty() ? -1 : open((dir / live.fed).c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    int in[2], out[2], err[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
-        throw std::system_error(errno, std::generic_category(), "pipe2");
-    std::string program = p.bin, word = "plan";
-    char* argv[] = {program.data(), word.data(), nullptr};
+struct LiveResult {
+    harness::Result r;
+    std::string temp;  // the temporary file seen before the signal, named from the folder
+};
 
-    const pid_t pid = fork();
-    if (pid < 0) throw std::system_error(errno, std::generic_category(), "fork");
-    if (pid == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        dup2(err[1], 2);
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        // A test started in the background may have SIGINT and SIGQUIT
-        // ignored, and the program would keep them so.
-        for (const int sig : ending_signals) std::signal(sig, SIG_DFL);
-        for (const int sig : ignored_signals) std::signal(sig, SIG_DFL);
-        if (live.ignored) std::signal(live.signal, SIG_IGN);
-        // A quit or the CPU limit leaves no core file among the run's files.
-        const rlimit no_core{0, 0};
-        setrlimit(RLIMIT_CORE, &no_core);
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        setenv("ASAN_OPTIONS", "exitcode=86:detect_leaks=1:abort_on_error=0", 1);
-        setenv("UBSAN_OPTIONS", "halt_on_error=1:exitcode=87:print_stacktrace=1", 1);
-        execv(argv[0], argv);
-        _exit(127);
-    }
-    for (const int fd : {in[0], in[1], out[1], err[1]}) close(fd);
-    LiveResult r;
-    int from_out = out[0], from_err = err[0];
-    if (live.console == 0) {
-        close(from_out);
-        from_out = -1;
-    }
-    std::size_t fed = 0;
+// Runs a program on "plan", with an empty standard input, as the options
+// say, and does what live says while it goes.
+LiveResult run_live(const Program& p, const Files& files, const harness::Options& o, const Live& live = {}) {
+    harness::Live run(p.bin, {"plan"}, files, "", o);
+    LiveResult lr;
+    if (!live.feed.empty()) run.feed(live.feed);
     bool sent = live.signal == 0 && !live.then;
-    bool timed_out = false;
-    const auto t0 = std::chrono::steady_clock::now();
-    char buf[65536];
-    while (from_out >= 0 || from_err >= 0) {
-        const bool feed_more = feeding >= 0 && fed < live.feed.size();
-        pollfd fds[4] = {
-            {from_out, POLLIN, 0}, {from_err, POLLIN, 0}, {reading, POLLIN, 0}, {feed_more ? feeding : -1, POLLOUT, 0}};
-        if (poll(fds, 4, 10) < 0 && errno != EINTR) break;
-        if (fds[0].revents != 0) {
-            std::size_t want = sizeof buf;
-            if (live.console > 0) want = std::min(want, static_cast<std::size_t>(live.console) - r.out.size());
-            const ssize_t k = read(from_out, buf, want);
-            if (k > 0) r.out.append(buf, static_cast<std::size_t>(k));
-            if (k <= 0 || (live.console > 0 && r.out.size() >= static_cast<std::size_t>(live.console))) {
-                close(from_out);
-                from_out = -1;
-            }
-        }
-        if (fds[1].revents != 0) {
-            const ssize_t k = read(from_err, buf, sizeof buf);
-            if (k > 0) r.err.append(buf, static_cast<std::size_t>(k));
-            if (k <= 0) {
-                close(from_err);
-                from_err = -1;
-            }
-        }
-        if (fds[2].revents != 0) {
-            // The end comes once the program has opened the FIFO and
-            // closed it again.
-            const ssize_t k = read(reading, buf, sizeof buf);
-            if (k > 0) r.came.append(buf, static_cast<std::size_t>(k));
-            if (k == 0) {
-                close(reading);
-                reading = -1;
-            }
-        }
-        if ((fds[3].revents & POLLOUT) != 0) {
-            const ssize_t k = write(feeding, live.feed.data() + fed, std::min(live.feed.size() - fed, sizeof buf));
-            if (k > 0) fed += static_cast<std::size_t>(k);
-        }
-        if (!sent && fed == live.feed.size()) {
-            for (const auto& entry : regular_files(dir)) {
-                if (fs::path(entry.first).filename().string().starts_with(".")) r.temp = entry.first;
-            }
-            if (!r.temp.empty()) {
-                if (live.signal != 0) kill(pid, live.signal);
-                sent = true;
-                if (live.then) {
-                    // Time for the signal to arrive before the input ends.
-                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                    if (!live.then->empty() && write(feeding, live.then->data(), live.then->size()) < 0)
-                        ADD_FAILURE() << "the input's end not fed: " << std::strerror(errno);
-                    close(feeding);
-                    feeding = -1;
-                }
-            }
-        }
-        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() > o.timeout) {
-            kill(pid, SIGKILL);
-            timed_out = true;
-            break;
+    while (run.step()) {
+        if (sent || !run.fed()) continue;
+        lr.temp = hidden_file(run.folder());
+        if (lr.temp.empty()) continue;
+        if (live.signal != 0) run.signal(live.signal);
+        sent = true;
+        if (live.then) {
+            // Time for the signal to arrive before the input ends.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            run.feed(*live.then, true);
         }
     }
-    for (const int fd : {from_out, from_err, feeding}) {
-        if (fd >= 0) close(fd);
-    }
-    int ws = 0;
-    while (waitpid(pid, &ws, 0) < 0 && errno == EINTR) {
-    }
-    if (reading >= 0) {
-        for (ssize_t k; (k = read(reading, buf, sizeof buf)) > 0;) r.came.append(buf, static_cast<std::size_t>(k));
-        close(reading);
-    }
-    r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : WIFSIGNALED(ws) ? 128 + WTERMSIG(ws) : -1;
-    if (timed_out) ADD_FAILURE() << p.name << " did not end in time";
+    lr.r = run.wait();
     if (!sent) ADD_FAILURE() << p.name << " ended before its temporary file was seen";
-    r.modes = regular_files(dir);
-    for (const auto& entry : r.modes) r.files[entry.first] = read_bytes(dir / entry.first);
-    return r;
+    return lr;
 }
 
 TEST_F(Whole, AFifoGetsThePageAsItIsWritten) {
@@ -603,7 +448,8 @@ TEST_F(Whole, AFifoGetsThePageAsItIsWritten) {
         const Files inputs = with(p.others, {{p.input, p.small}});
         harness::Options o;
         o.links = {{p.page, "pipe"}};
-        const LiveResult r = run_live(p, inputs, o, {.read = "pipe"});
+        o.fifo_read = "pipe";
+        const harness::Result r = run_live(p, inputs, o).r;
         EXPECT_EQ(r.came, p.small_page);
         EXPECT_EQ(r.out, p.converts);
         EXPECT_EQ(r.err, "");
@@ -623,7 +469,9 @@ TEST_F(Whole, AClosedConsoleCostsNoPage) {
         ASSERT_GT(normal.files.at(p.page).size(), std::size_t{1} << 20) << p.name;
         for (const long long console : {0LL, 20LL}) {
             SCOPED_TRACE(std::string(p.name) + ", " + std::to_string(console) + " bytes of the console read");
-            const LiveResult r = run_live(p, inputs, {}, {.console = console});
+            harness::Options o;
+            o.out_read = console;
+            const harness::Result r = run_live(p, inputs, o).r;
             EXPECT_EQ(r.out, normal.out.substr(0, static_cast<std::size_t>(console)));
             EXPECT_EQ(r.err, normal.err);
             EXPECT_EQ(r.status, normal.status);
@@ -656,8 +504,9 @@ TEST_F(Whole, ASignalLeavesTheEarlierPage) {
         // a FIFO only once).
         harness::Options plain;
         plain.modes = {{p.page, kept}};
-        const LiveResult normal =
-            run_live(p, with(p.others, {{p.page, earlier}}), plain, {.fed = p.input, .feed = p.body, .then = p.end});
+        plain.fifo_feed = p.input;
+        const harness::Result normal =
+            run_live(p, with(p.others, {{p.page, earlier}}), plain, {.feed = p.body, .then = p.end}).r;
         ASSERT_EQ(normal.status, 0) << p.name;
         for (const Case& c : cases) {
             const bool survives = c.ignored || std::find(std::begin(ignored_signals), std::end(ignored_signals),
@@ -668,16 +517,19 @@ TEST_F(Whole, ASignalLeavesTheEarlierPage) {
             harness::Options o;
             if (!c.folder.empty()) o.links = {{p.page, at}};
             o.modes = {{at, kept}};
-            Live live{.fed = p.input, .feed = p.body, .signal = c.signal, .ignored = c.ignored};
+            o.fifo_feed = p.input;
+            if (c.ignored) o.ignored = {c.signal};
+            Live live{.feed = p.body, .signal = c.signal};
             if (survives) live.then = p.end;
-            const LiveResult r = run_live(p, with(p.others, {{at, earlier}}), o, live);
+            const LiveResult run = run_live(p, with(p.others, {{at, earlier}}), o, live);
+            const harness::Result& r = run.r;
             // The temporary is hidden beside the page, its name no longer
             // than the page's and beginning as it does.
-            EXPECT_EQ(r.temp.substr(0, c.folder.size()), c.folder);
-            const std::string temp = r.temp.substr(c.folder.size());
+            EXPECT_EQ(run.temp.substr(0, c.folder.size()), c.folder);
+            const std::string temp = run.temp.substr(c.folder.size());
             EXPECT_TRUE(temp.find('/') == std::string::npos && temp.starts_with("." + p.page.substr(0, 3)) &&
                         temp.size() == p.page.size())
-                << r.temp;
+                << run.temp;
             if (survives) {
                 EXPECT_EQ(r.status, 0);
                 EXPECT_EQ(r.out, normal.out);
