@@ -198,4 +198,66 @@ TEST(PdfPage, PagesFollowOneAnother) {
                                12));
 }
 
+TEST(PdfPage, ABookOfPagesWithSetupsOfTheirOwnAndAnOutline) {
+    // Each page is begun with its own setup; the outline's items hold the
+    // items of the pages below them; the catalog and the page tree come
+    // at the end, with the book's title.
+    plat::Writer out;
+    out.to_memory(plat::Mode::binary);
+    page::Pdf doc(out, page::Pdf::Book{});
+    const std::vector<std::vector<std::string>> paths = {{"d", "a"}, {"d", "b"}, {"\xC3\xA9"}};
+    for (int p = 0; p < 3; ++p) {
+        page::Setup s;
+        s.hix = 10 * (p + 1);
+        s.hiy = 20;
+        s.steps = {{page::Step::scale, {p + 1.0}, {p + 1.0}}};
+        s.title = "page";
+        s.producer = "p";
+        doc.mark(paths[static_cast<std::size_t>(p)]);
+        doc.begin(s);
+        doc.colour(0, 1, 0, 0);
+        page::Pdf::Cursor w(doc);
+        w.use(0);
+        w.move(1, 2);
+        w.line(3, 4);
+        w.stroke();
+        doc.end();
+    }
+    ASSERT_TRUE(doc.pages());
+    doc.finish("book");
+    auto page = [](unsigned n, int hix) {
+        return "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(hix) +
+               " 20] /Resources << >> /Contents " + std::to_string(n + 1) + " 0 R >>\n";
+    };
+    auto stream = [](int scale) {
+        return "1 j\n" + std::to_string(scale) + " 0 0 " + std::to_string(scale) +
+               " 0 0 cm\n1 0 0 RG 1 0 0 rg\n1 2 m\n3 4 l\nS\n";
+    };
+    auto contents = [&](unsigned n, int scale) {
+        return "<< /Length " + std::to_string(n + 2) + " 0 R >>\nstream\n" + stream(scale) + "endstream\n";
+    };
+    auto length = [&](int scale) { return std::to_string(stream(scale).size()) + "\n"; };
+    EXPECT_EQ(out.taken(),
+              pdf({{3, page(3, 10)},
+                   {4, contents(3, 1)},
+                   {5, length(1)},
+                   {6, page(6, 20)},
+                   {7, contents(6, 2)},
+                   {8, length(2)},
+                   {9, page(9, 30)},
+                   {10, contents(9, 3)},
+                   {11, length(3)},
+                   {12, "<< /Type /Outlines /First 13 0 R /Last 16 0 R /Count 4 >>\n"},
+                   {13,
+                    "<< /Title (d) /Parent 12 0 R /Next 16 0 R /First 14 0 R /Last 15 0 R /Count 2 /Dest [3 0 R "
+                    "/Fit] >>\n"},
+                   {14, "<< /Title (a) /Parent 13 0 R /Next 15 0 R /Dest [3 0 R /Fit] >>\n"},
+                   {15, "<< /Title (b) /Parent 13 0 R /Prev 14 0 R /Dest [6 0 R /Fit] >>\n"},
+                   {16, "<< /Title <FEFF00E9> /Parent 12 0 R /Prev 13 0 R /Dest [9 0 R /Fit] >>\n"},
+                   {1, "<< /Type /Catalog /Pages 2 0 R /Outlines 12 0 R /PageMode /UseOutlines >>\n"},
+                   {2, "<< /Type /Pages /Kids [3 0 R 6 0 R 9 0 R] /Count 3 >>\n"},
+                   {17, "<< /Producer (p) /Title (book) >>\n"}},
+                  17));
+}
+
 }  // namespace
