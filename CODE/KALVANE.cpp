@@ -278,7 +278,12 @@ template <class D>
     w.stroke();
     w.commit();
     doc.end();
-    if (pagefile.finish()) {
+    if (page::too_large(doc)) {
+        pagefile.abandon();
+        plat::runs::failure(pagename, "too large for a PDF document");
+        status = failed;
+        why = {};
+    } else if (pagefile.finish()) {
         plat::runs::wrote(pagename, readname);
         plat::upcase(psfile);
         con.str("\nPlot complete. File ");

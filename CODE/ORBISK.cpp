@@ -633,7 +633,17 @@ int drawrun(const std::string& outname, const std::string& title, const plat::ru
         failure("a zero screen size or aspect ratio");
         return failed;
     }
-    const bool ended = page::with_document<pagemode>(kind, out, [&](auto& doc) { return drawslide(doc, *sc, title); });
+    bool large = false;
+    const bool ended = page::with_document<pagemode>(kind, out, [&](auto& doc) {
+        const bool e = drawslide(doc, *sc, title);
+        large = page::too_large(doc);
+        return e;
+    });
+    if (large) {
+        pagefile.abandon();
+        plat::runs::failure(outname, "too large for a PDF document");
+        return failed;
+    }
     const bool written = pagefile.finish();
     if (written) {
         plat::runs::wrote(outname, readname);

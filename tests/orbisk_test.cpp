@@ -1,5 +1,6 @@
 // orbisk: slides to pages, the page writer and the colour table.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -856,6 +857,29 @@ TEST(Kinds, APathOfMoreThanAMegabyteIsCutForSvgAndWholeInPdf) {
     EXPECT_EQ(harness::difference(r.files["plan.pdf"],
                                   documents::pdf(upbox, "(plan.sld)", "(orbisk " ADICONV_VERSION ")", content)),
               "");
+}
+
+TEST(Kinds, APdfPageWhoseOffsetsPassTenDigitsFails) {
+    // 13 GiB of zero records, a hole of a file in memory (no bytes of it
+    // stored), give a PDF page of more than 10^10 bytes, written to
+    // /dev/null: too large for its cross-reference table, so the run fails.
+    if (harness::windows()) GTEST_SKIP() << "on Windows there is no /dev/shm or /dev/null";
+    const std::filesystem::path shm = "/dev/shm";
+    if (!std::filesystem::is_directory(shm)) GTEST_SKIP() << "no /dev/shm";
+    const std::filesystem::path slide = shm / ("orbisk-large-" + std::to_string(::getpid()) + ".sld");
+    {
+        std::ofstream f(slide, std::ios::binary);
+        f << Slide().bytes();
+    }
+    std::filesystem::resize_file(slide, std::uint64_t{13} << 30);
+    harness::Options o;
+    o.links = {{"plan.sld", slide.string()}, {"plan.pdf", "/dev/null"}};
+    o.timeout = 300;
+    const auto r = harness::run(ORBISK_BIN, {"--quiet", "--pdf", "plan"}, {}, "", o);
+    std::filesystem::remove(slide);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "orbisk: plan.pdf: too large for a PDF document\n");
+    EXPECT_EQ(r.files, Files{});
 }
 
 TEST(Colours, EveryRegionOfTheTable) {
