@@ -98,10 +98,9 @@ void Svg::begin(const Setup& setup) {
 }
 
 char* Svg::cut(char* op) {
-    const std::string end = "\" id=\"s" + std::to_string(next_++) + "\"/>\n";
-    op = out_->room_from(op, end.size());
-    std::memcpy(op, end.data(), end.size());
-    return op + end.size();
+    out_->commit(op);
+    out_->str("\" id=\"s" + std::to_string(next_++) + "\"/>\n");
+    return out_->reserve(0);
 }
 
 char* Svg::paint(char* op, bool stroke, std::uint16_t colour, std::uint16_t width, std::size_t n) {

@@ -186,7 +186,8 @@ class Svg {
  private:
     static void make(Text& t, std::string_view stroke, std::string_view fill);
     std::string widthtext(double w) const;
-    // Ends the open piece at op, and returns where the page goes on.
+    // Ends the open piece at op, and returns where the page goes on (room()
+    // makes room there).
     [[gnu::noinline]] char* cut(char* op);
     // Paints the pieces of the path, stroked or filled with the settings
     // given, after op; returns where the page goes on, with room for n
