@@ -283,8 +283,13 @@ template <class D>
     w.stroke();
     w.commit();
     doc.end();
-    // A book is written whole at the command's end.
-    if (book || pagefile.finish()) {
+    if (!book && page::too_large(doc)) {
+        pagefile.abandon();
+        plat::runs::failure(pagename, "too large for a PDF document");
+        status = failed;
+        why = {};
+    } else if (book || pagefile.finish()) {
+        // A book is written whole at the command's end.
         if (!book) plat::runs::wrote(pagename, readname);
         plat::upcase(psfile);
         con.str("\nPlot complete. File ");

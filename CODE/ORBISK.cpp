@@ -637,9 +637,18 @@ int drawrun(const std::string& outname, const std::string& title, const plat::ru
         failure("a zero screen size or aspect ratio");
         return failed;
     }
+    bool large = false;
     const bool ended =
-        book ? drawslide(book->doc(), *sc, title)
-             : page::with_document<pagemode>(runs.kind, out, [&](auto& doc) { return drawslide(doc, *sc, title); });
+        book ? drawslide(book->doc(), *sc, title) : page::with_document<pagemode>(runs.kind, out, [&](auto& doc) {
+            const bool e = drawslide(doc, *sc, title);
+            large = page::too_large(doc);
+            return e;
+        });
+    if (large) {
+        pagefile.abandon();
+        plat::runs::failure(outname, "too large for a PDF document");
+        return failed;
+    }
     // A book is written whole at the command's end.
     const bool written = book || pagefile.finish();
     if (written) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "console.hpp"
+#include "runs.hpp"
 #include "wildcards.hpp"
 
 namespace page {
@@ -22,14 +23,17 @@ int Book::finish() {
         file_.abandon();
         // A book that could not be created has said why.
         if (refused_) return plat::status::failed;
-        plat::out().flush();
-        plat::err().str(std::string(plat::program()) + ": " + name_ + ": no page to write\n");
-        plat::err().flush();
+        plat::runs::failure(name_, "no page to write");
         return plat::status::failed;
     }
     // The document's title: the file's own name without its extension.
     const std::string_view last = plat::last_part(name_);
     doc_.finish(last.substr(0, last.rfind('.') == std::string_view::npos ? last.size() : last.rfind('.')));
+    if (doc_.too_large()) {
+        file_.abandon();
+        plat::runs::failure(name_, "too large for a PDF document");
+        return plat::status::failed;
+    }
     if (file_.finish()) return plat::status::done;
     plat::reason(name_, file_.error());
     return plat::status::failed;

@@ -3,6 +3,7 @@
 // svgpage.hpp, pdfpage.hpp) and is made once for each kind.
 #pragma once
 
+#include <type_traits>
 #include <utility>
 
 #include "pagesetup.hpp"
@@ -37,6 +38,16 @@ decltype(auto) with_document(Kind kind, plat::Writer& out, F&& draw) {
     }
     Ps<PsMode> doc(out);
     return std::forward<F>(draw)(doc);
+}
+
+// After the document's end(): it grew too large for its kind, and the page
+// is to be abandoned. Only a PDF document can.
+template <class D>
+bool too_large(const D& doc) {
+    if constexpr (std::is_same_v<D, Pdf>)
+        return doc.too_large();
+    else
+        return false;
 }
 
 }  // namespace page

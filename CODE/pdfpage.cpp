@@ -52,7 +52,7 @@ std::string box(std::int64_t lox, std::int64_t loy, std::int64_t hix, std::int64
 
 }  // namespace
 
-Pdf::Pdf(plat::Writer& out) : out_(&out), texts_(settings + 2), path_(held + 16) {}
+Pdf::Pdf(plat::Writer& out, std::uint64_t limit) : out_(&out), limit_(limit), texts_(settings + 2), path_(held + 16) {}
 
 Pdf::Pdf(plat::Writer& out, Book) : Pdf(out) { book_ = true; }
 
@@ -167,6 +167,9 @@ void Pdf::tail() {
     const unsigned info = next();
     object(info, "<< /Producer " + pdfstring(producer_) + " /Title " + pdfstring(title_) + " >>\nendobj\n");
     const std::uint64_t xref = written_;
+    // Every object's offset lies before the table.
+    too_large_ = xref >= limit_;
+    if (too_large_) return;
     const std::string size = std::to_string(offsets_.size() + 1);
     emit("xref\n0 " + size + "\n0000000000 65535 f \n");
     for (std::uint64_t o : offsets_) {

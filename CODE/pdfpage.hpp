@@ -9,6 +9,10 @@
 // and written, after the settings it is painted with, when it is painted.
 // A path that outgrows the buffer (real paths are broken long before) is
 // written on with the settings current when the buffer filled.
+//
+// The cross-reference table gives each offset in ten digits: a document
+// whose table would begin at 10^10 bytes or beyond is too large, and is
+// left without its table and trailer.
 #pragma once
 
 #include <cstddef>
@@ -37,8 +41,11 @@ class Pdf {
     // The bytes of a path held before it is painted.
     static constexpr std::size_t held = std::size_t{1} << 16;
 
-    // The stream is binary.
-    explicit Pdf(plat::Writer& out);
+    // The offsets the cross-reference table can give are below this.
+    static constexpr std::uint64_t largest = 10000000000;
+
+    // The stream is binary. A limit below largest is for the tests.
+    explicit Pdf(plat::Writer& out, std::uint64_t limit = largest);
     // A book: the pages of many runs in one document, each page begun with
     // a setup of its own (begin() again for each), end() ending the page
     // and finish() the document, whose outline holds an item for each page
@@ -61,6 +68,9 @@ class Pdf {
     // cross-reference table. Whether a page was begun.
     bool pages() const { return !pages_.empty(); }
     void finish(std::string_view title);
+    // After end(): the document grew too large for its cross-reference
+    // table, and is no document.
+    bool too_large() const { return too_large_; }
 
     void width(unsigned i, float w);
     void colour(unsigned i, float r, float g, float b);
@@ -157,6 +167,8 @@ class Pdf {
     void tail();
 
     plat::Writer* out_;
+    std::uint64_t limit_;
+    bool too_large_ = false;
     std::vector<Text> texts_;
     std::vector<char> path_;  // held + 16 bytes: 8 bytes past a line may be overwritten
     std::uint16_t wrotecolour_ = black, wrotewidth_ = initial;  // the settings last written

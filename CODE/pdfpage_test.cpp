@@ -1,6 +1,6 @@
 // The PDF document: a path's settings written before it, the bounded
-// buffer that holds a path until it is painted, the Info strings, and a
-// document of one page or of several.
+// buffer that holds a path until it is painted, the Info strings, a
+// document of one page or of several, and one too large for its table.
 #include "pdfpage.hpp"
 
 #include <gtest/gtest.h>
@@ -146,6 +146,45 @@ TEST(PdfPage, TheTitleIsATextString) {
                        {6, "<< /Producer (p 1) /Title " + c.text + " >>\n"}},
                       6))
             << c.title;
+    }
+}
+
+TEST(PdfPage, ADocumentWhoseTableWouldBeginAtTheLimitIsTooLarge) {
+    // The table of the document below begins at byte 358: a limit past
+    // that gives the whole document; one at it or before leaves the
+    // document without its table and trailer, and too large.
+    const std::string stream = "1 j\n1 2 m\n3 4 l\nS\n";
+    const std::string whole =
+        pdf({{1, "<< /Type /Catalog /Pages 2 0 R >>\n"},
+             {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>\n"},
+             {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources << >> /Contents 4 0 R >>\n"},
+             {4, "<< /Length 5 0 R >>\nstream\n" + stream + "endstream\n"},
+             {5, std::to_string(stream.size()) + "\n"},
+             {6, "<< /Producer (p) /Title () >>\n"}},
+            6);
+    const std::string cut = whole.substr(0, whole.find("xref\n"));
+    ASSERT_EQ(cut.size(), 358u);
+    const struct {
+        std::uint64_t limit;
+        bool large;
+        std::string document;
+    } cases[] = {{page::Pdf::largest, false, whole}, {359, false, whole}, {358, true, cut}, {10, true, cut}};
+    for (const auto& c : cases) {
+        plat::Writer out;
+        out.to_memory(plat::Mode::binary);
+        page::Pdf doc(out, c.limit);
+        page::Setup s;
+        s.hix = 100;
+        s.hiy = 100;
+        s.producer = "p";
+        doc.begin(s);
+        page::Pdf::Cursor w(doc);
+        w.move(1, 2);
+        w.line(3, 4);
+        w.stroke();
+        doc.end();
+        EXPECT_EQ(doc.too_large(), c.large) << c.limit;
+        EXPECT_EQ(out.taken(), c.document) << c.limit;
     }
 }
 

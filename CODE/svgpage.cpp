@@ -97,6 +97,33 @@ void Svg::begin(const Setup& setup) {
     make(texts_[initial], widthtext(setup.linewidth.value_or(1.0)), "");
 }
 
+char* Svg::cut(char* op) {
+    out_->commit(op);
+    out_->str("\" id=\"s" + std::to_string(next_++) + "\"/>\n");
+    return out_->reserve(0);
+}
+
+char* Svg::paint(char* op, bool stroke, std::uint16_t colour, std::uint16_t width, std::size_t n) {
+    // The settings' attributes as the path's element ends with them: the
+    // colour's after the data's closing quote, the width's before "/>\n".
+    const Text& c = texts_[colour];
+    std::string group = R"(<g xmlns:xlink="http://www.w3.org/1999/xlink")";
+    if (stroke) {
+        const Text& w = texts_[width];
+        group.append(c.stroke + 1, c.strokesize - 1);
+        group.append(w.stroke, w.strokesize - 3);
+    } else {
+        group.append(c.fill + 1, c.fillsize - 4);
+    }
+    group += ">\n";
+    out_->commit(op);
+    out_->str(group);
+    for (unsigned i = first_; i < next_; ++i) out_->str("<use xlink:href=\"#s" + std::to_string(i) + "\"/>\n");
+    out_->str("</g>\n");
+    first_ = next_;
+    return out_->reserve(n);
+}
+
 void Svg::end() { out_->str("</g>\n</g>\n</svg>\n"); }
 
 void Svg::width(unsigned i, float w) {

@@ -4,6 +4,16 @@
 // width are attributes after its data, so each path is written as its
 // records are read, and painted as the PostScript page paints it: in the
 // colour and width current when it is stroked or filled.
+//
+// A path's data is bounded (at most a megabyte, which XML readers take as
+// one attribute; real paths are broken long before). A path whose data
+// would pass the bound is written in pieces: the piece so far is ended as
+// a <path id="sN"> of no paint of its own (the page's groups give none),
+// and the path goes on in a new piece from its current point. When the
+// path is painted, a group of the colour and width current then paints
+// every piece with a <use>: each piece is stroked as the whole would be
+// (only the joins where it was cut are ends of their own), or filled as a
+// polygon of its own.
 #pragma once
 
 #include <cstddef>
@@ -31,8 +41,11 @@ class Svg {
     static constexpr std::uint16_t black = settings, initial = settings + 1;
 
  public:
-    // The stream is binary.
-    explicit Svg(plat::Writer& out) : out_(&out) {}
+    // The most bytes of a path's data.
+    static constexpr std::size_t longest = 1000000;
+
+    // The stream is binary. A bound below longest is for the tests.
+    explicit Svg(plat::Writer& out, std::size_t bound = longest) : out_(&out), bound_(bound) {}
 
     // The document up to the first path.
     void begin(const Setup& setup);
@@ -48,7 +61,17 @@ class Svg {
 
         explicit Cursor(Svg& doc) : doc_(&doc), op_(doc.out_->reserve(most)) {}
 
-        [[gnu::always_inline]] void room(std::size_t n) { op_ = doc_->out_->room_from(op_, n); }
+        // Room for n bytes (at most the bound less a move): the path's data
+        // so far is ended as a piece where n more could pass the bound.
+        [[gnu::always_inline]] void room(std::size_t n) {
+            if (open_) {
+                data_ += op_ - from_;
+                if (data_ + static_cast<std::ptrdiff_t>(n) > static_cast<std::ptrdiff_t>(doc_->bound_)) cut();
+            }
+            op_ = doc_->out_->room_from(op_, n);
+            from_ = op_;
+            n_ = n;
+        }
         void commit() { doc_->out_->commit(op_); }
 
         // A move only sets the current point: a path is written from the
@@ -60,14 +83,20 @@ class Svg {
             start();
             *op_++ = 'L';
             op_ = at(op_, x, y);
+            x_ = x;
+            y_ = y;
         }
         [[gnu::always_inline]] void line_signed(std::int32_t x, std::int32_t y) {
             start();
             *op_++ = 'L';
             op_ = at(op_, x, y);
+            x_ = x;
+            y_ = y;
         }
         [[gnu::always_inline]] void stroke() {
-            if (open_) {
+            if (cut_) [[unlikely]] {
+                paint(true);
+            } else if (open_) {
                 const Text& c = doc_->texts_[colour_];
                 std::memcpy(op_, c.stroke, sizeof c.stroke);
                 op_ += c.strokesize;
@@ -78,7 +107,9 @@ class Svg {
             open_ = pending_ = false;
         }
         [[gnu::always_inline]] void fill() {
-            if (open_) {
+            if (cut_) [[unlikely]] {
+                paint(false);
+            } else if (open_) {
                 const Text& c = doc_->texts_[colour_];
                 std::memcpy(op_, c.fill, sizeof c.fill);
                 op_ += c.fillsize;
@@ -95,9 +126,8 @@ class Svg {
      private:
         template <class T>
         [[gnu::always_inline]] void moveto(T x, T y) {
-            px_ = static_cast<std::int32_t>(x);
-            py_ = static_cast<std::int32_t>(y);
-            signed_ = std::is_signed_v<T>;
+            x_ = x;
+            y_ = y;
             pending_ = true;
         }
         // The path's element opened and its pending move written, as a
@@ -106,15 +136,27 @@ class Svg {
             if (!open_) {
                 std::memcpy(op_, "<path d=\"", 9);
                 op_ += 9;
+                data_ = from_ - op_;  // the data's bytes from here
                 open_ = true;
                 pending_ = true;  // a path opens with a move, also where none came
             }
             if (pending_) {
                 *op_++ = 'M';
-                op_ = signed_ ? at(op_, px_, py_)
-                              : at(op_, static_cast<std::uint32_t>(px_), static_cast<std::uint32_t>(py_));
+                op_ = at(op_, x_, y_);
                 pending_ = false;
             }
+        }
+        // The open piece ended, the path to go on from its current point.
+        void cut() {
+            op_ = doc_->cut(op_);
+            open_ = false;
+            cut_ = pending_ = true;
+        }
+        // The pieces of the path painted, the open one ended first.
+        void paint(bool stroke) {
+            if (open_) op_ = doc_->cut(op_);
+            op_ = doc_->paint(op_, stroke, colour_, width_, n_);
+            cut_ = false;
         }
         template <class T>
         [[gnu::always_inline]] static char* at(char* p, T x, T y) {
@@ -129,20 +171,32 @@ class Svg {
             }
         }
 
-        const Svg* doc_;
+        Svg* doc_;
         char* op_;
-        bool open_ = false;     // a path's element is open
-        bool pending_ = false;  // a move waits for the line that writes it
-        bool signed_ = false;   // its point is written as signed numbers
-        std::int32_t px_ = 0, py_ = 0;
+        char* from_ = op_;            // where the data counted in data_ ends
+        std::ptrdiff_t data_ = 0;     // the open piece's data up to from_
+        std::size_t n_ = most;        // the room the last room() made
+        bool open_ = false;           // a path's element is open
+        bool pending_ = false;        // a move waits for the line that writes it
+        bool cut_ = false;            // the path has pieces ended before
+        std::int64_t x_ = 0, y_ = 0;  // the current point
         std::uint16_t colour_ = black, width_ = initial;
     };
 
  private:
     static void make(Text& t, std::string_view stroke, std::string_view fill);
     std::string widthtext(double w) const;
+    // Ends the open piece at op, and returns where the page goes on (room()
+    // makes room there).
+    [[gnu::noinline]] char* cut(char* op);
+    // Paints the pieces of the path, stroked or filled with the settings
+    // given, after op; returns where the page goes on, with room for n
+    // bytes.
+    [[gnu::noinline]] char* paint(char* op, bool stroke, std::uint16_t colour, std::uint16_t width, std::size_t n);
 
     plat::Writer* out_;
+    std::size_t bound_;
+    unsigned first_ = 1, next_ = 1;  // the path's pieces are numbered first_ up to next_
     Text texts_[settings + 2] = {};
     // The thinnest stroke, in user space: 0.24 pt on the page, one pixel
     // at 300 dpi. Thinner strokes, which PostScript draws a device pixel

@@ -1,6 +1,6 @@
 // The SVG page's document: one <path> a painted path, its colour and width
-// those current when it is painted, the thinnest stroke, and the title as
-// text.
+// those current when it is painted, the thinnest stroke, a path cut in
+// pieces where its data would pass the bound, and the title as text.
 #include "svgpage.hpp"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@ namespace {
 // The document a cursor's calls give, on a page scaled by 0.5 (the
 // thinnest stroke is then 0.48 units).
 template <class F>
-std::string document(const std::string& title, F f) {
+std::string document(const std::string& title, F f, std::size_t bound = page::Svg::longest) {
     plat::Writer out;
     out.to_memory(plat::Mode::binary);
     page::Setup s;
@@ -21,7 +21,7 @@ std::string document(const std::string& title, F f) {
     s.hiy = 100;
     s.steps = {{page::Step::scale, {0.5}, {0.5}}};
     s.title = title;
-    page::Svg doc(out);
+    page::Svg doc(out, bound);
     doc.begin(s);
     doc.width(0, 2.0f);
     doc.width(1, 0.1f);
@@ -36,10 +36,10 @@ std::string document(const std::string& title, F f) {
 }
 
 template <class F>
-std::string paths(F f) {
-    const std::string d = document("", f);
+std::string paths(F f, std::size_t bound = page::Svg::longest) {
+    const std::string d = document("", f, bound);
     const std::string open = "scale(0.5 0.5)\">\n";
-    const auto from = d.find(open) + open.size(), to = d.find("</g>");
+    const auto from = d.find(open) + open.size(), to = d.rfind("</g>\n</g>\n</svg>");
     return d.substr(from, to - from);
 }
 
@@ -70,6 +70,59 @@ TEST(SvgPage, PathsArePaintedAsTheyEnd) {
               "<path d=\"M70 80L9 9\" fill=\"#ff8000\"/>\n"
               "<path d=\"M-1 -2L-3 4\" stroke=\"#ff8000\" stroke-width=\"0.48\"/>\n"
               "<path d=\"M0 0L1 0\" stroke=\"#ff8000\" stroke-width=\"0.48\"/>\n");
+}
+
+TEST(SvgPage, APathIsCutWhereItsDataWouldPassTheBound) {
+    // A run of up to 10 bytes that could take the data past 24 bytes ends
+    // it there; the path goes on from its current point, or from the move
+    // that waits, or is painted with no more data. Its pieces are painted together with the settings of
+    // the moment it is painted; the next path is as ever, its pieces
+    // numbered on.
+    EXPECT_EQ(paths(
+                  [](page::Svg::Cursor& w) {
+                      w.room(10);
+                      w.move(1, 2);
+                      for (std::uint32_t x = 10; x < 17; ++x) {
+                          w.room(10);
+                          w.line(x, 5);
+                          if (x == 12) w.use(3);
+                      }
+                      w.move_signed(-7, 7);
+                      w.room(10);
+                      w.line_signed(-8, 8);
+                      w.use(0);
+                      w.stroke();
+                      w.room(10);
+                      w.move(3, 3);
+                      w.line(4, 4);
+                      w.line(5, 5);
+                      w.room(10);
+                      w.line(6, 6);
+                      w.fill();
+                      w.room(10);
+                      w.move(1, 1);
+                      w.line(2, 2);
+                      w.room(10);
+                      w.line(3, 3);
+                      w.room(24);
+                      w.fill();
+                      w.room(10);
+                      w.move(9, 9);
+                      w.line(8, 8);
+                      w.stroke();
+                  },
+                  24),
+              "<path d=\"M1 2L10 5L11 5L12 5\" id=\"s1\"/>\n"
+              "<path d=\"M12 5L13 5L14 5\" id=\"s2\"/>\n"
+              "<path d=\"M14 5L15 5L16 5\" id=\"s3\"/>\n"
+              "<path d=\"M-7 7L-8 8\" id=\"s4\"/>\n"
+              "<g xmlns:xlink=\"http://www.w3.org/1999/xlink\" stroke=\"#ff8000\" stroke-width=\"2\">\n"
+              "<use xlink:href=\"#s1\"/>\n<use xlink:href=\"#s2\"/>\n<use xlink:href=\"#s3\"/>\n"
+              "<use xlink:href=\"#s4\"/>\n</g>\n"
+              "<path d=\"M3 3L4 4L5 5L6 6\" fill=\"#ff8000\"/>\n"
+              "<path d=\"M1 1L2 2L3 3\" id=\"s5\"/>\n"
+              "<g xmlns:xlink=\"http://www.w3.org/1999/xlink\" fill=\"#ff8000\">\n<use xlink:href=\"#s5\"/>\n</g>\n"
+              "<path d=\"M9 9L8 8\" stroke=\"#ff8000\" stroke-width=\"2\"/>\n");
 }
 
 TEST(SvgPage, TheTitleIsText) {

@@ -1,5 +1,6 @@
 // orbisk: slides to pages, the page writer and the colour table.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -791,6 +792,94 @@ TEST(Kinds, SvgAndPdfPagesDrawWhatThePageDraws) {
         EXPECT_EQ(r.out, banner + c.messages + screen(640, 350) + "\n\nDone ! Output file " + shown + " created!\n");
         EXPECT_EQ(r.files, (Files{{"plan.sld", sld}, {c.file, c.page}})) << c.words[0] << " " << c.file;
     }
+}
+
+TEST(Kinds, APathOfMoreThanAMegabyteIsCutForSvgAndWholeInPdf) {
+    // A polygon opened and never closed, and vectors enough for more than
+    // a megabyte of path data, all one path: the SVG page holds it in
+    // pieces of at most a megabyte each, the next from where the last
+    // ended, stroked together at the end; the PDF page holds it whole.
+    constexpr std::size_t most = 1000000;
+    constexpr int vectors = 150000;
+    // Rows across the slide area, one after another: drawn at once.
+    auto point = [](int i) {
+        return std::array<std::uint16_t, 2>{static_cast<std::uint16_t>(100 + i % 500),
+                                            static_cast<std::uint16_t>(20 + i / 500)};
+    };
+    Slide sld;
+    sld.fill(0, -1);
+    for (int i = 0; i < vectors; ++i) sld.vector(point(i)[0], point(i)[1], point(i + 1)[0], point(i + 1)[1]);
+    sld.end();
+    auto at = [&](int i) { return std::to_string(point(i)[0]) + " " + std::to_string(point(i)[1]); };
+    const documents::Box upbox{35, 35, 740, 564};
+    const std::string frame = "M0 0L639 0L639 349L0 349L0 0";
+
+    auto r = harness::run(ORBISK_BIN, {"--quiet", "--svg", "plan"}, {{"plan.sld", sld}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    const std::string& svg = r.files["plan.svg"];
+    // The pieces, as many points each as the page has them.
+    std::string paths = "<path d=\"" + frame + "\" stroke=\"#000000\" stroke-width=\"0.5\"/>\n";
+    std::string uses;
+    int from = 0, piece = 0;
+    for (std::size_t p = svg.find("<path d=\"M" + at(0)); p != std::string::npos && from < vectors; ++piece) {
+        const std::size_t d = p + 9, e = svg.find('"', d);
+        const std::string data = svg.substr(d, e - d);
+        const auto lines = static_cast<int>(std::count(data.begin(), data.end(), 'L'));
+        EXPECT_LE(data.size(), most);
+        EXPECT_GT(data.size(), from + lines < vectors ? most - 150 * 256 : 0);
+        paths += "<path d=\"M" + at(from);
+        for (int i = from + 1; i <= from + lines; ++i) paths += "L" + at(i);
+        paths += "\" id=\"s" + std::to_string(piece + 1) + "\"/>\n";
+        uses += "<use xlink:href=\"#s" + std::to_string(piece + 1) + "\"/>\n";
+        from += lines;
+        p = svg.find("<path d=", e);
+    }
+    EXPECT_GE(piece, 2);
+    paths +=
+        "<g xmlns:xlink=\"http://www.w3.org/1999/xlink\" stroke=\"#000000\" stroke-width=\"0.5\">\n" + uses + "</g>\n";
+    EXPECT_EQ(harness::difference(svg, documents::svg(upbox, "plan.sld", "translate(36 36) scale(1.099 1.509)", paths)),
+              "");
+    if (harness::have_tool("rsvg-convert")) {
+        auto drawn = harness::tool("rsvg-convert", {"-o", "page.png", "page.svg"}, {{"page.svg", svg}});
+        EXPECT_EQ(drawn.status, 0) << drawn.err;
+        EXPECT_EQ(drawn.err, "");
+    }
+
+    r = harness::run(ORBISK_BIN, {"--quiet", "--pdf", "plan"}, {{"plan.sld", sld}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    std::string content =
+        "1 j\n0.5 w\n1 0 0 1 36 36 cm\n1.099 0 0 1.509 0 0 cm\n0 0 m\n639 0 l\n639 349 l\n0 349 l\n0 0 l\nS\n" + at(0) +
+        " m\n";
+    for (int i = 1; i <= vectors; ++i) content += at(i) + " l\n";
+    content += "S\n";
+    EXPECT_EQ(harness::difference(r.files["plan.pdf"],
+                                  documents::pdf(upbox, "(plan.sld)", "(orbisk " ADICONV_VERSION ")", content)),
+              "");
+}
+
+TEST(Kinds, APdfPageWhoseOffsetsPassTenDigitsFails) {
+    // 13 GiB of zero records, a hole of a file in memory (no bytes of it
+    // stored), give a PDF page of more than 10^10 bytes, written to
+    // /dev/null: too large for its cross-reference table, so the run fails.
+    if (harness::windows()) GTEST_SKIP() << "on Windows there is no /dev/shm or /dev/null";
+    const std::filesystem::path shm = "/dev/shm";
+    if (!std::filesystem::is_directory(shm)) GTEST_SKIP() << "no /dev/shm";
+    const std::filesystem::path slide = shm / ("orbisk-large-" + std::to_string(::getpid()) + ".sld");
+    {
+        std::ofstream f(slide, std::ios::binary);
+        f << Slide().bytes();
+    }
+    std::filesystem::resize_file(slide, std::uint64_t{13} << 30);
+    harness::Options o;
+    o.links = {{"plan.sld", slide.string()}, {"plan.pdf", "/dev/null"}};
+    o.timeout = 300;
+    const auto r = harness::run(ORBISK_BIN, {"--quiet", "--pdf", "plan"}, {}, "", o);
+    std::filesystem::remove(slide);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "orbisk: plan.pdf: too large for a PDF document\n");
+    EXPECT_EQ(r.files, Files{});
 }
 
 TEST(Colours, EveryRegionOfTheTable) {
