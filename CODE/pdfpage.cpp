@@ -54,7 +54,7 @@ std::string box(std::int64_t lox, std::int64_t loy, std::int64_t hix, std::int64
 
 Pdf::Pdf(plat::Writer& out, std::uint64_t limit) : out_(&out), limit_(limit), texts_(settings + 2), path_(held + 16) {}
 
-Pdf::Pdf(plat::Writer& out, Book) : Pdf(out) { book_ = true; }
+Pdf::Pdf(plat::Writer& out, Book /*book*/) : Pdf(out) { book_ = true; }
 
 void Pdf::mark(std::vector<std::string> path) { path_mark_ = std::move(path); }
 

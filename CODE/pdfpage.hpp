@@ -51,7 +51,7 @@ class Pdf {
     // and finish() the document, whose outline holds an item for each page
     // (mark()).
     struct Book {};
-    Pdf(plat::Writer& out, Book);
+    Pdf(plat::Writer& out, Book /*book*/);
 
     // The document up to the first page's drawing.
     void begin(const Setup& setup);
