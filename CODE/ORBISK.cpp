@@ -604,6 +604,7 @@ void modelines() {
     con.str(slidef);
     con.str(runs.kind == page::Kind::svg   ? ", Output SVG file "
             : runs.kind == page::Kind::pdf ? ", Output PDF file "
+            : runs.kind == page::Kind::dxf ? ", Output DXF file "
                                            : ", Output PostScript file ");
     con.str(postf);
     con.str(".\n");

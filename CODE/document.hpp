@@ -34,6 +34,7 @@ decltype(auto) with_document(Kind kind, plat::Writer& out, F&& draw) {
             return std::forward<F>(draw)(doc);
         }
         case Kind::postscript:
+        case Kind::dxf:
             break;
     }
     Ps<PsMode> doc(out);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 #include "pagesetup.hpp"
 #include "runs.hpp"
@@ -12,11 +13,19 @@ namespace {
 
 using runs::Settings;
 
-const std::array<Option, 9> options{{
+const std::array<Option, 12> options{{
     {"--svg", "", "", "an SVG page (NAME.svg)", Role::setting,
      [](Settings& s, std::string_view) { s.kind = page::Kind::svg; }},
     {"--pdf", "", "", "a PDF page (NAME.pdf)", Role::setting,
      [](Settings& s, std::string_view) { s.kind = page::Kind::pdf; }},
+    {"--dxf", "", "", "a DXF drawing for CAD programs (NAME.dxf)", Role::setting,
+     [](Settings& s, std::string_view) { s.kind = page::Kind::dxf; }},
+    {"--min-width", "PT", "a width in points above 0 and at most 72, such as 0.5",
+     "every line at least PT points wide", Role::setting,
+     [](Settings& s, std::string_view pt) { s.min_width = min_width(pt); },
+     [](std::string_view pt) { return min_width(pt) > 0; }},
+    {"--tight", "", "", "the page's box around the drawing, not the sheet", Role::setting,
+     [](Settings& s, std::string_view) { s.tight = true; }},
     {"--each", "", "", "convert every name given; a folder: every file below it", Role::setting,
      [](Settings& s, std::string_view) { s.each = true; }},
     {"--dir", "DIR", "a folder", "write the pages into DIR", Role::setting,
@@ -64,6 +73,14 @@ const Option* find(std::string_view word, std::string_view& value, bool& joined)
 
 std::span<const Option> table() { return options; }
 
+double min_width(std::string_view value) {
+    double v = 0;
+    const char* end = value.data() + value.size();
+    const auto r = std::from_chars(value.data(), end, v, std::chars_format::fixed);
+    if (r.ec != std::errc() || r.ptr != end || !(v > 0 && v <= 72)) return 0;
+    return v;
+}
+
 std::string help_block() {
     std::size_t width = 0;
     for (const Option& o : options) width = std::max(width, column(o).size());
@@ -101,7 +118,9 @@ std::vector<Word> read(std::span<const std::string_view> words, bool (*matched)(
             taken.index = i + 1;
             taken.text = w.value = words[static_cast<std::size_t>(i + 1)];
         }
-        if (w.option != nullptr && !w.option->value.empty() && w.value.empty()) w.is = Word::Is::no_value;
+        if (w.option != nullptr && !w.option->value.empty() &&
+            (w.value.empty() || (w.option->takes != nullptr && !w.option->takes(w.value))))
+            w.is = Word::Is::no_value;
         if (w.option != nullptr && w.option->role == Role::end) options_end = true;
         read.push_back(w);
         if (taken.index != 0) {

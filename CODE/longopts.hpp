@@ -32,7 +32,14 @@ struct Option {
     Role role = Role::setting;
     // A setting's effect on the run's settings, given its value.
     void (*set)(runs::Settings& s, std::string_view value) = nullptr;
+    // Whether a value is one the option takes; none: any value but "".
+    // A value it does not take is as none (Word::Is::no_value).
+    bool (*takes)(std::string_view value) = nullptr;
 };
+
+// The value of --min-width, a decimal number of points above 0 and at
+// most 72; 0 for any other word.
+double min_width(std::string_view value);
 
 // Every long option, in the order --help lists them.
 std::span<const Option> table();
@@ -49,7 +56,7 @@ struct Word {
         value,     // the word after an option that takes it as its value
         letter,    // one dash: a one-letter option (a lone "-" too)
         unknown,   // two dashes, and no word of the table
-        no_value,  // an option that takes a value, without one (last, "--dir=", an empty word)
+        no_value,  // an option that takes a value, without one it takes (last, "--dir=", an empty word)
     };
     Is is = Is::name;
     int index = 0;           // its place among the words, the program's name at 0

@@ -12,6 +12,8 @@ std::string_view extension(Kind kind, bool eps) {
             return ".svg";
         case Kind::pdf:
             return ".pdf";
+        case Kind::dxf:
+            return ".dxf";
         case Kind::postscript:
             break;
     }

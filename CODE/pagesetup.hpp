@@ -4,6 +4,7 @@
 // writers share.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,10 +14,11 @@
 namespace page {
 
 // The kinds of page a drawing converter writes: PostScript (or EPS, by its
-// option), SVG, PDF.
-enum class Kind { postscript, svg, pdf };
+// option), SVG, PDF, and the drawing for CAD programs, DXF.
+enum class Kind { postscript, svg, pdf, dxf };
 
-// The page's extension: ".ps", or ".eps" for an EPS page; ".svg"; ".pdf".
+// The page's extension: ".ps", or ".eps" for an EPS page; ".svg"; ".pdf";
+// ".dxf".
 std::string_view extension(Kind kind, bool eps);
 
 // A number of the transformation: its value, and the decimals it is written
@@ -40,6 +42,17 @@ struct Setup {
     std::int64_t lox = 0, loy = 0, hix = 0, hiy = 0;
     bool eps = false;  // a PostScript page is EPS, its box in its header
     std::vector<Step> steps = {};
+    // The first steps that turn the page (a landscape page's quarter turn
+    // and the offset that brings it back onto the sheet): a drawing for a
+    // CAD program leaves them out, as it has no sheet.
+    std::size_t turn = 0;
+    // The first path painted is the frame around the drawing's area, not
+    // part of the drawing.
+    bool frame = false;
+    // The width settings are the pens of a plotter (width(i) is pen i + 1).
+    bool pens = false;
+    // Every stroke at least this wide on the page, in points; 0: as drawn.
+    double min_width = 0;
     // The width the page sets before it draws, in user space; none: the
     // PostScript default of 1.
     std::optional<double> linewidth;

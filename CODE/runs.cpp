@@ -49,6 +49,8 @@ Command read(int argc, const char* const* argv) {
         const bool eps = std::find(c.letters.begin(), c.letters.end(), 'E') != c.letters.end();
         if (c.settings.kind == page::Kind::svg || eps || !c.settings.outdir.empty())
             c.wrong = "--book writes one PDF document; it takes no --svg, -E or --dir";
+        else if (c.settings.kind == page::Kind::dxf)
+            c.wrong = "--book writes one PDF document; it takes no --dxf";
         c.settings.kind = page::Kind::pdf;
     }
     return c;

@@ -15,11 +15,13 @@
 namespace plat::runs {
 
 struct Settings {
-    page::Kind kind = page::Kind::postscript;  // --svg, --pdf: the kind of page, the last one counting
+    page::Kind kind = page::Kind::postscript;  // --svg, --pdf, --dxf: the kind of page, the last one counting
     bool each = false;                         // --each: every name converts
     bool quiet = false;                        // --quiet: nothing on standard output
     std::string outdir;                        // --dir: the folder the pages go to; empty: beside the input
     std::string book;                          // --book: the one PDF document of every page; empty: none
+    double min_width = 0;                      // --min-width: the thinnest stroke, in points; 0: none
+    bool tight = false;                        // --tight: the page's box around what is drawn
 };
 
 // A converter's command line, read once, as the long options' table

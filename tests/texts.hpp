@@ -11,15 +11,18 @@ namespace texts {
 
 // The long options, which "--help" lists after the usage text.
 inline const std::string long_options =
-    "  --svg        an SVG page (NAME.svg)\n"
-    "  --pdf        a PDF page (NAME.pdf)\n"
-    "  --each       convert every name given; a folder: every file below it\n"
-    "  --dir DIR    write the pages into DIR\n"
-    "  --book FILE  every page into one PDF document FILE\n"
-    "  --quiet      nothing on standard output\n"
-    "  --           the words after it are names\n"
-    "  --help       this text\n"
-    "  --version    the version\n";
+    "  --svg           an SVG page (NAME.svg)\n"
+    "  --pdf           a PDF page (NAME.pdf)\n"
+    "  --dxf           a DXF drawing for CAD programs (NAME.dxf)\n"
+    "  --min-width PT  every line at least PT points wide\n"
+    "  --tight         the page's box around the drawing, not the sheet\n"
+    "  --each          convert every name given; a folder: every file below it\n"
+    "  --dir DIR       write the pages into DIR\n"
+    "  --book FILE     every page into one PDF document FILE\n"
+    "  --quiet         nothing on standard output\n"
+    "  --              the words after it are names\n"
+    "  --help          this text\n"
+    "  --version       the version\n";
 
 namespace kalvane {
 inline const std::string banner = "\nKALVANE Version 1.1\nQuarlo        Winter 1988\n";
