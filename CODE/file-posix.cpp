@@ -49,6 +49,24 @@ bool write_all(Handle h, const void* src, std::size_t n) {
     return true;
 }
 
+bool write_at(Handle h, std::uint64_t offset, const void* src, std::size_t n) {
+    const char* p = static_cast<const char*>(src);
+    std::size_t done = 0;
+    while (done < n) {
+        const std::uint64_t at = offset + done;
+        if (at > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+            errno = EINVAL;
+            return false;
+        }
+        ssize_t k = ::pwrite(h, p + done, n - done, static_cast<off_t>(at));
+        if (k < 0 && errno == EINTR) continue;
+        if (k == 0) errno = EIO;
+        if (k <= 0) return false;
+        done += static_cast<std::size_t>(k);
+    }
+    return true;
+}
+
 bool rewind(Handle h) { return ::lseek(h, 0, SEEK_SET) == 0; }
 
 bool seek(Handle h, std::uint64_t offset) {

@@ -73,6 +73,16 @@ bool write_all(Handle h, const void* src, std::size_t n) {
     return true;
 }
 
+bool write_at(Handle h, std::uint64_t offset, const void* src, std::size_t n) {
+    const long long was = _telli64(h);
+    if (was < 0 || !seek(h, offset)) return false;
+    const bool ok = write_all(h, src, n);
+    const int why = errno;
+    if (_lseeki64(h, was, SEEK_SET) != was) return false;
+    errno = why;
+    return ok;
+}
+
 bool rewind(Handle h) { return _lseeki64(h, 0, SEEK_SET) == 0; }
 
 bool seek(Handle h, std::uint64_t offset) {

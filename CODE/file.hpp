@@ -26,6 +26,10 @@ Handle create(const std::string& name);
 long long read_some(Handle h, void* dst, std::size_t n);
 // Writes all n bytes; false on an error.
 bool write_all(Handle h, const void* src, std::size_t n);
+// Writes all n bytes at offset from the start of the file, over what is
+// there, and leaves the position where it was; false on an error, or when
+// the file cannot be positioned (a pipe).
+bool write_at(Handle h, std::uint64_t offset, const void* src, std::size_t n);
 // Back to the first byte.
 bool rewind(Handle h);
 // To the byte at offset from the start of the file; false when the file

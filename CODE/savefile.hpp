@@ -124,6 +124,9 @@ class WholeFile {
     bool unplaced() const { return unplaced_; }
     // Whether create() refused the name as one of the files to keep.
     bool is_input() const { return input_; }
+    // Whether the named file itself is written, not a temporary (a device,
+    // a FIFO): nothing written can be changed afterwards.
+    bool direct() const { return r_.direct(); }
 
  private:
     Writer& w_;

@@ -31,6 +31,7 @@ void Writer::attach(file::Handle h, Mode mode) {
     bad_ = false;
     error_ = 0;
     len_ = 0;
+    stored_ = taken_ = 0;
 }
 
 void Writer::adopt(file::Handle h, Mode mode) {
@@ -48,6 +49,7 @@ std::string Writer::taken() {
     flush();
     std::string t;
     if (memory_) t.swap(*memory_);
+    taken_ += t.size();
     return t;
 }
 
@@ -105,6 +107,7 @@ void Writer::write_out(const char* p, std::size_t n) {
 }
 
 void Writer::spill() {
+    stored_ += len_;
     if (memory_) {
         memory_->append(buf_.get(), len_);
         len_ = 0;
@@ -138,12 +141,30 @@ void Writer::spill() {
 void Writer::flush() {
     if (memory_) return spill();
     if (h_ == file::none) {
+        stored_ += len_;
         len_ = 0;
         return;
     }
     if (behind_ && !behind_->idle()) fail(behind_->error());
     write_out(buf_.get(), len_);
+    stored_ += len_;
     len_ = 0;
+}
+
+bool Writer::patch(std::uint64_t offset, std::string_view stored) {
+    if (offset > tell() || stored.size() > tell() - offset) return false;
+    flush();
+    if (memory_) {
+        if (offset < taken_) return false;
+        memory_->replace(static_cast<std::size_t>(offset - taken_), stored.size(), stored);
+        return true;
+    }
+    if (bad_ || h_ == file::none) return false;
+    if (!file::write_at(h_, offset, stored.data(), stored.size())) {
+        fail(errno);
+        return false;
+    }
+    return true;
 }
 
 void Writer::pace_now() {

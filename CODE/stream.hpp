@@ -115,6 +115,15 @@ class Writer {
         return at(format::signed_number(p, y), t);
     }
 
+    // The bytes this stream has stored since it was created or attached,
+    // as the file holds them: what is buffered counted.
+    std::uint64_t tell() const { return stored_ + len_; }
+    // Stores bytes (as the file holds them: ready() for text) at offset,
+    // over bytes written before, all of them before tell(): for a head
+    // that is known only at the end. What is buffered is written first.
+    // False when the file cannot be written there (a device, a pipe) or a
+    // write failed before.
+    bool patch(std::uint64_t offset, std::string_view stored);
     // Writes out what is buffered and waits until it is written.
     void flush();
     // From now on, what is written goes nowhere (on) or is written again
@@ -151,6 +160,8 @@ class Writer {
 
     Buffer<char> buf_;
     std::size_t len_ = 0;
+    std::uint64_t stored_ = 0;  // bytes that left the buffer
+    std::uint64_t taken_ = 0;   // bytes taken() took from memory
     std::unique_ptr<WriteBehind> behind_;
     file::Handle h_ = file::none;
     bool owned_ = false;

@@ -95,6 +95,30 @@ TEST(Writer, ALargePageArrivesWhole) {
     EXPECT_EQ(memory.taken(), "");  // taken once
 }
 
+// A head known only at the end is stored over its placeholder, after many
+// buffers went round the writing thread, in a file and in memory; offsets
+// count the bytes as stored, CRs of text mode and all.
+TEST(Writer, APatchReplacesBytesWrittenBefore) {
+    const std::string body(3 * plat::Writer::capacity + 5, 'b');
+    auto write = [&body](plat::Writer& w) {
+        w.str("x\n");
+        const std::uint64_t at = w.tell();
+        EXPECT_EQ(at, 3U);
+        w.str("[....]\n");
+        w.str(body);
+        EXPECT_EQ(w.tell(), 3 + 8 + body.size());
+        EXPECT_TRUE(w.patch(at, "[1234]"));
+        EXPECT_FALSE(w.patch(w.tell() - 2, "abc"));  // past what was written
+        w.str("z");
+    };
+    const std::string want = "x\r\n[1234]\r\n" + body + "z";
+    EXPECT_TRUE(written(plat::Mode::text, write) == want);
+    plat::Writer memory;
+    memory.to_memory(plat::Mode::text);
+    write(memory);
+    EXPECT_TRUE(memory.taken() == want);
+}
+
 // A descriptor the stream adopts is written behind like a created file's,
 // and closed with the stream.
 TEST(Writer, AnAdoptedFileIsClosedWithTheStream) {
