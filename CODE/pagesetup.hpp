@@ -53,6 +53,9 @@ struct Setup {
     bool pens = false;
     // Every stroke at least this wide on the page, in points; 0: as drawn.
     double min_width = 0;
+    // The page is written in place (a device): what was written cannot be
+    // changed at its end.
+    bool in_place = false;
     // The width the page sets before it draws, in user space; none: the
     // PostScript default of 1.
     std::optional<double> linewidth;

@@ -1,0 +1,39 @@
+// The area a fill paints, for a reader that fills otherwise: the pages
+// fill a path by the non-zero rule, and a drawing for a CAD program fills
+// its boundaries by the even-odd rule. The path's outline is cut where it
+// crosses itself, and what is left is the edge between the painted area
+// and the rest, as closed loops: filled even-odd, they paint exactly what
+// the non-zero fill of the path paints.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace page::fillarea {
+
+// A corner of a path, in the drawing's whole units.
+struct Corner {
+    std::int32_t x = 0, y = 0;
+    friend bool operator==(const Corner&, const Corner&) = default;
+};
+
+// A point of a loop: a corner, or where two sides cross.
+struct Point {
+    double x = 0, y = 0;
+};
+
+// The most corners a path may have, all its parts together, and the
+// largest size of a coordinate, for the work to stay small and the
+// arithmetic exact.
+constexpr std::size_t most = 256;
+constexpr std::int32_t largest = 1 << 17;
+
+// The loops whose even-odd fill paints what the non-zero fill of the path
+// paints. Each part of the path is a list of corners, closed from its last
+// to its first. Parts of fewer than three corners, and the sides of no
+// length, paint nothing.
+std::vector<std::vector<Point>> loops(std::span<const std::vector<Corner>> parts);
+
+}  // namespace page::fillarea
