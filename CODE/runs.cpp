@@ -164,7 +164,7 @@ int convert(const Settings& s, const std::vector<std::string>& names, const Inpu
                       names.back() + ") is converted; --each converts every one\n");
             err().flush();
         }
-        return run({names.empty() ? "" : names.back(), false, ""}).status;
+        return run({names.empty() ? "" : names.back(), false, "", ""}).status;
     }
     int runs = 0, failed = 0, result = status::done;
     auto tally = [&](const Outcome& o) {
@@ -174,7 +174,7 @@ int convert(const Settings& s, const std::vector<std::string>& names, const Inpu
     };
     for (const std::string& name : names) {
         if (!tree::is_folder(name)) {
-            tally(run({name, false, ""}));
+            tally(run({name, false, "", ""}));
             continue;
         }
         // A folder stands for the files below it, in the order of their
@@ -186,7 +186,7 @@ int convert(const Settings& s, const std::vector<std::string>& names, const Inpu
             // Not the folder, which holds none of them, but the file of
             // that base name beside it (the folder of a library's pages,
             // beside the library).
-            tally(run({name, false, ""}));
+            tally(run({name, false, "", ""}));
             continue;
         }
         if (found.empty()) {
