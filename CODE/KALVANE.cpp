@@ -225,6 +225,7 @@ page::Setup setup(const std::string& title) {
     s.comments = "%%Creator: Quarlo's KALVANE\n";
     s.title = title;
     s.producer = std::string(program) + " " + ADICONV_VERSION;
+    s.min_width = runs.min_width;
     return s;
 }
 

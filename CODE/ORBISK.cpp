@@ -181,6 +181,7 @@ page::Setup setup(float xscale, float yscale, const std::string& title) {
     s.comments = "%%Creator: File from Ostrel's ORBISK\n";
     s.title = title;
     s.producer = std::string(program) + " " + ADICONV_VERSION;
+    s.min_width = runs.min_width;
     return s;
 }
 

@@ -1,5 +1,6 @@
 #include "pagesetup.hpp"
 
+#include <charconv>
 #include <cmath>
 
 #include "format.hpp"
@@ -18,6 +19,38 @@ std::string_view extension(Kind kind, bool eps) {
             break;
     }
     return eps ? ".eps" : ".ps";
+}
+
+double width_scale(const Setup& setup) {
+    auto parsed = [](const Number& n) {
+        const std::string t = text(n, false);
+        double v = 0;
+        std::from_chars(t.data(), t.data() + t.size(), v);
+        return std::fabs(v);
+    };
+    double scaled = 1;
+    for (const Step& s : setup.steps)
+        if (s.kind == Step::scale) scaled *= std::fmin(parsed(s.x), parsed(s.y));
+    return scaled;
+}
+
+double thinnest(const Setup& setup) {
+    if (!(setup.min_width > 0)) return 0;
+    double w = setup.min_width / width_scale(setup);
+    // A page scaled to nothing draws nothing wide: the width as points.
+    if (!std::isfinite(w)) w = setup.min_width;
+    // Up to the next millionth, as the pages write widths; a hair above one
+    // (a quotient's last bit) is that millionth.
+    return std::ceil(w * 1e6 - 1e-6) / 1e6;
+}
+
+double raised(double w, double least) { return least > 0 && !(std::fabs(w) >= least) ? least : w; }
+
+std::optional<double> first_width(const Setup& setup) {
+    const double least = thinnest(setup);
+    if (setup.linewidth) return raised(*setup.linewidth, least);
+    if (least > 1) return least;
+    return std::nullopt;
 }
 
 std::string number(double v) {

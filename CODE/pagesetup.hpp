@@ -68,6 +68,20 @@ struct Setup {
     std::string producer = {};  // the program and its version
 };
 
+// What the page's steps scale a width by: for each scale step, the
+// smaller of its two factors in size, as the page writes them.
+double width_scale(const Setup& setup);
+// The thinnest stroke the setup allows, in user space: min_width points
+// on the page, rounded up at six decimals; 0 when there is no least width.
+double thinnest(const Setup& setup);
+// A width raised to at least `least` where its size is below it (a width
+// that is no number too); any width when least is 0.
+double raised(double w, double least);
+// The width a page sets before it draws: the setup's line width, or the
+// default of 1, raised to the thinnest; none where the page keeps the
+// default.
+std::optional<double> first_width(const Setup& setup);
+
 // A number for a document: fixed notation with at most six decimals, its
 // trailing zeros and a trailing point dropped ("0.5", "2", "0"); a value
 // that is no finite number gives "0".

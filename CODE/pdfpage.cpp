@@ -41,9 +41,9 @@ std::string pdfstring(std::string_view s) {
 // A width that is no number is the thinnest line, as 0 is; one beyond the
 // largest real number a PDF reader must take is drawn that wide, wider
 // than any page.
-std::string widthtext(double w) {
+std::string widthtext(double w, double least) {
     constexpr double widest = 32767;
-    return number(std::isfinite(w) ? std::fmin(std::fabs(w), widest) : 0) + " w\n";
+    return number(std::fmax(std::isfinite(w) ? std::fmin(std::fabs(w), widest) : 0, least)) + " w\n";
 }
 
 std::string box(std::int64_t lox, std::int64_t loy, std::int64_t hix, std::int64_t hiy) {
@@ -77,7 +77,7 @@ void Pdf::make(unsigned i, std::string_view text, bool colour) {
     t.colour = colour;
 }
 
-void Pdf::width(unsigned i, float w) { make(i, widthtext(w), false); }
+void Pdf::width(unsigned i, float w) { make(i, widthtext(w, least_), false); }
 
 void Pdf::colour(unsigned i, float r, float g, float b) {
     auto c = [](float v) { return number(std::isfinite(v) ? std::fmin(std::fmax(v, 0.0f), 1.0f) : 0.0); };
@@ -91,7 +91,8 @@ void Pdf::begin(const Setup& setup) {
     make(black, "0 0 0 RG 0 0 0 rg\n", true);
     make(initial, "", false);
     drawing_ = "1 j\n";
-    if (setup.linewidth) drawing_ += number(*setup.linewidth) + " w\n";
+    least_ = thinnest(setup);
+    if (const auto w = first_width(setup)) drawing_ += number(*w) + " w\n";
     for (const Step& s : setup.steps) {
         if (s.kind == Step::translate)
             drawing_ += "1 0 0 1 " + text(s.x, false) + " " + text(s.y, false) + " cm\n";

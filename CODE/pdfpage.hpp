@@ -172,6 +172,7 @@ class Pdf {
     std::vector<Text> texts_;
     std::vector<char> path_;  // held + 16 bytes: 8 bytes past a line may be overwritten
     std::uint16_t wrotecolour_ = black, wrotewidth_ = initial;  // the settings last written
+    double least_ = 0;                                          // the thinnest width, in user space
     std::uint64_t written_ = 0;                                 // the document's bytes so far
     std::vector<std::uint64_t> offsets_;                        // of objects 1, 2, ...
     std::vector<unsigned> pages_;                               // the pages' objects

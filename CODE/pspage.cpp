@@ -25,7 +25,7 @@ std::string ps_prologue(const Setup& setup) {
          "/f {fill} def\n"
          "/n {newpath} def\n"
          "1 setlinejoin\n";
-    if (setup.linewidth) t += number(*setup.linewidth) + " setlinewidth\n";
+    if (const auto w = first_width(setup)) t += number(*w) + " setlinewidth\n";
     for (const Step& s : setup.steps) {
         if (s.kind == Step::translate)
             t += text(s.x, true) + " " + text(s.y, true) + " translate\n";

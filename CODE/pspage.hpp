@@ -49,13 +49,17 @@ class Ps {
     // The page up to its first path.
     void begin(const Setup& setup) {
         setup_ = setup;
+        least_ = thinnest(setup);
         out_->str(ps_prologue(setup));
     }
     // The rest of the page, after the last path has been painted.
     void end() { out_->str(ps_trailer(setup_)); }
 
-    // Setting i: a pen of width w ("%f setlinewidth"), or a colour.
-    void width(unsigned i, float w) { make(i, plat::format::fixed(w, 6) + " setlinewidth\n"); }
+    // Setting i: a pen of width w ("%f setlinewidth"), raised to the
+    // thinnest the setup allows, or a colour.
+    void width(unsigned i, float w) {
+        make(i, plat::format::fixed(raised(static_cast<double>(w), least_), 6) + " setlinewidth\n");
+    }
     void colour(unsigned i, float r, float g, float b) { make(i, ps_colour(r, g, b)); }
 
     class Cursor {
@@ -110,6 +114,7 @@ class Ps {
     plat::Writer* out_;
     std::vector<Text> texts_;
     Setup setup_;
+    double least_ = 0;  // the thinnest width, in user space; 0: any
 };
 
 }  // namespace page

@@ -1,18 +1,11 @@
 #include "svgpage.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <string>
 
 namespace page {
 
 namespace {
-
-double parsed(const std::string& t) {
-    double v = 0;
-    std::from_chars(t.data(), t.data() + t.size(), v);
-    return v;
-}
 
 // Text for the document: markup characters as references, and what XML
 // cannot hold (control characters, bytes of no character) as U+FFFD.
@@ -62,13 +55,9 @@ void Svg::make(Text& t, std::string_view stroke, std::string_view fill) {
 
 void Svg::begin(const Setup& setup) {
     plat::Writer& out = *out_;
-    // The factors as the document has them.
-    double scaled = 1;
-    for (const Step& s : setup.steps)
-        if (s.kind == Step::scale)
-            scaled *= std::fmin(std::fabs(parsed(text(s.x, false))), std::fabs(parsed(text(s.y, false))));
-    thinnest_ = 0.24 / scaled;
+    thinnest_ = 0.24 / width_scale(setup);
     if (!std::isfinite(thinnest_)) thinnest_ = 0.24;
+    thinnest_ = std::fmax(thinnest_, thinnest(setup));
 
     const std::string w = std::to_string(setup.hix - setup.lox), h = std::to_string(setup.hiy - setup.loy);
     out.str("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");

@@ -199,8 +199,9 @@ class Svg {
     unsigned first_ = 1, next_ = 1;  // the path's pieces are numbered first_ up to next_
     Text texts_[settings + 2] = {};
     // The thinnest stroke, in user space: 0.24 pt on the page, one pixel
-    // at 300 dpi. Thinner strokes, which PostScript draws a device pixel
-    // wide, would vanish from a rendering of the document.
+    // at 300 dpi, or the setup's least width where that is more. Thinner
+    // strokes, which PostScript draws a device pixel wide, would vanish
+    // from a rendering of the document.
     double thinnest_ = 1;
 };
 

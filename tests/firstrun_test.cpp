@@ -330,6 +330,37 @@ TEST(Words, HelpAndVersion) {
 // run after the banner, before anything is opened (kalvane's pen table
 // too), unless --help or --version is there; a word taken as a value is
 // that value only; after "--" every word is a name.
+// --min-width takes a decimal number of points above 0 and at most 72;
+// any other value, or none, ends the run after the banner, before anything
+// is opened: kalvane without a pen table starts no dialogue.
+TEST(Words, AMinimumWidthIsANumberOfPoints) {
+    const std::vector<std::vector<std::string>> refused = {
+        {"plan", "--min-width"},          {"--min-width=", "plan"},        {"--min-width=0", "plan"},
+        {"--min-width", "-1", "plan"},    {"--min-width", "nan", "plan"},  {"--min-width", "inf", "plan"},
+        {"--min-width", "abc", "plan"},   {"--min-width", "72.5", "plan"}, {"--min-width", "1e1", "plan"},
+        {"--min-width", "0.5pt", "plan"}, {"--min-width", "", "plan"},
+    };
+    const std::string why = ": --min-width needs a width in points above 0 and at most 72, such as 0.5\n";
+    for (const auto& words : refused) {
+        SCOPED_TRACE(words[0] + " " + words[1]);
+        const harness::Result k = harness::run(KALVANE_BIN, words, {{"plan.plt", plt}});
+        EXPECT_EQ(k.out, kbanner);
+        EXPECT_EQ(k.err, "kalvane" + why);
+        EXPECT_EQ(k.status, 2);
+        EXPECT_EQ(k.files, (Files{{"plan.plt", plt}}));
+        const harness::Result o = harness::run(ORBISK_BIN, words, {{"plan.sld", sld}});
+        EXPECT_EQ(o.out, obanner);
+        EXPECT_EQ(o.err, "orbisk" + why);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.files, (Files{{"plan.sld", sld}}));
+    }
+    for (const char* taken : {"72", "0.001", "1."}) {
+        const harness::Result o = harness::run(ORBISK_BIN, {"--min-width", taken, "plan"}, {{"plan.sld", sld}});
+        EXPECT_EQ(o.status, 0) << taken;
+        EXPECT_EQ(o.files.count("plan.ps"), 1U) << taken;
+    }
+}
+
 TEST(Words, LongOptionsOfTheTableOnly) {
     const char* const k = KALVANE_BIN;
     const char* const o = ORBISK_BIN;

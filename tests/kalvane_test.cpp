@@ -219,6 +219,61 @@ TEST(Kinds, SvgAndPdfPagesDrawWhatThePageDraws) {
     }
 }
 
+// --min-width 0.3: every stroke at least 0.3 pt on the page, 1.25 plot
+// units at the page's scale of 0.24; pen 2 (2.5) is wider and stays, pen 1
+// (0.1), pen 16 (0) and the page's first width (PostScript's 1) are raised.
+// Every kind of page.
+TEST(Kinds, AMinimumWidthRaisesThinnerStrokes) {
+    const std::string plt = Plot()
+                                .draw(5, 5)
+                                .raise()
+                                .pen(1)
+                                .move(100, 200)
+                                .draw(300, 200)
+                                .raise()
+                                .pen(2)
+                                .draw(300, 400)
+                                .raise()
+                                .pen(16)
+                                .draw(500, 500)
+                                .end();
+    const std::string ps =
+        "1 setlinejoin\n1.25 setlinewidth\n20 20 translate\n0.24 0.24 scale\nn\n"
+        "0 0 m\n5 5 l\ns\n5 5 m\n1.250000 setlinewidth\n100 200 m\n300 200 l\ns\n300 200 m\n"
+        "2.500000 setlinewidth\n300 400 l\ns\n300 400 m\n1.250000 setlinewidth\n500 500 l\ns\n";
+    auto page_of = [&ps](const std::string& eps_box) {
+        const std::string h = head(eps_box);
+        return h.substr(0, h.find("1 setlinejoin")) + ps + (eps_box.empty() ? box : "") + "showpage\n";
+    };
+    const std::string svgpaths =
+        "<path d=\"M0 0L5 5\" stroke=\"#000000\" stroke-width=\"1.25\"/>\n"
+        "<path d=\"M100 200L300 200\" stroke=\"#000000\" stroke-width=\"1.25\"/>\n"
+        "<path d=\"M300 200L300 400\" stroke=\"#000000\" stroke-width=\"2.5\"/>\n"
+        "<path d=\"M300 400L500 500\" stroke=\"#000000\" stroke-width=\"1.25\"/>\n";
+    const std::string content =
+        "1 j\n1.25 w\n1 0 0 1 20 20 cm\n0.24 0 0 0.24 0 0 cm\n0 0 m\n5 5 l\nS\n1.25 w\n5 5 m\n100 200 m\n300 200 l\nS\n"
+        "2.5 w\n"
+        "300 200 m\n300 400 l\nS\n1.25 w\n300 400 m\n500 500 l\nS\n";
+    const std::string producer = "(kalvane " ADICONV_VERSION ")";
+    const documents::Box letter{0, 0, 612, 792};
+    const struct {
+        std::vector<std::string> words;
+        std::string file, page;
+    } cases[] = {
+        {{"--min-width", "0.3", "plan"}, "plan.ps", crlf(page_of(""))},
+        {{"-E", "--min-width=0.3", "plan"}, "plan.eps", crlf(page_of(box))},
+        {{"--svg", "--min-width", "0.3", "plan"},
+         "plan.svg",
+         documents::svg(letter, "plan.plt", "translate(20 20) scale(0.24 0.24)", svgpaths)},
+        {{"--pdf", "--min-width", ".3", "plan"}, "plan.pdf", documents::pdf(letter, "(plan.plt)", producer, content)},
+    };
+    for (const auto& c : cases) {
+        const harness::Result r = kalvane(c.words, plt);
+        EXPECT_EQ(r.status, 0) << c.file;
+        EXPECT_EQ(r.files, (harness::Files{{"pen.cfg", pens}, {"plan.plt", plt}, {c.file, c.page}})) << c.file;
+    }
+}
+
 TEST(Kinds, WidthsThatAreNoNumberDrawTheThinnestLine) {
     // Hand-made tables: a NaN, an infinity, a negative width, a huge one
     // (as wide as a PDF reader's numbers go).

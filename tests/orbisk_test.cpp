@@ -794,6 +794,46 @@ TEST(Kinds, SvgAndPdfPagesDrawWhatThePageDraws) {
     }
 }
 
+// --min-width 0.6: the slide's lines (0.5 at the smaller scale factor,
+// 1.099: 0.55 pt) are raised to 0.6 pt on every kind of page, rounded up;
+// on the landscape page (1.465) they are 0.73 pt already, and the page
+// stays as it is without the word.
+TEST(Kinds, AMinimumWidthRaisesThinnerLines) {
+    const std::string sld = Slide().vector(1, 2, 3, 4).end();
+    const std::string raised = "0.545951";
+    auto widened = [&raised](std::string p) {
+        const std::string w = "0.5 setlinewidth";
+        return p.replace(p.find(w), w.size(), raised + " setlinewidth");
+    };
+    const std::string body = "1 2 m\n3 4 l\n";
+    const std::string svgpaths = "<path d=\"M0 0L639 0L639 349L0 349L0 0\" stroke=\"#000000\" stroke-width=\"" +
+                                 raised + "\"/>\n<path d=\"M1 2L3 4\" stroke=\"#000000\" stroke-width=\"" + raised +
+                                 "\"/>\n";
+    const std::string content = "1 j\n" + raised +
+                                " w\n1 0 0 1 36 36 cm\n1.099 0 0 1.509 0 0 cm\n0 0 m\n639 0 l\n639 349 l\n0 349 l\n0 0 "
+                                "l\nS\n1 2 m\n3 4 l\nS\n";
+    const documents::Box upbox{35, 35, 740, 564};
+    const std::string producer = "(orbisk " ADICONV_VERSION ")";
+    Mode eps_land;
+    eps_land.eps = eps_land.land = true;
+    const struct {
+        std::vector<std::string> words;
+        std::string file, page;
+    } cases[] = {
+        {{"--min-width", "0.6", "plan"}, "plan.ps", widened(page({}, body))},
+        {{"-E", "-R", "--min-width=0.6", "plan"}, "plan.eps", page(eps_land, body)},
+        {{"--svg", "--min-width", "0.6", "plan"},
+         "plan.svg",
+         documents::svg(upbox, "plan.sld", "translate(36 36) scale(1.099 1.509)", svgpaths)},
+        {{"--pdf", "--min-width", "0.6", "plan"}, "plan.pdf", documents::pdf(upbox, "(plan.sld)", producer, content)},
+    };
+    for (const auto& c : cases) {
+        const harness::Result r = harness::run(ORBISK_BIN, c.words, {{"plan.sld", sld}});
+        EXPECT_EQ(r.status, 0) << c.file;
+        EXPECT_EQ(r.files, (Files{{"plan.sld", sld}, {c.file, c.page}})) << c.file;
+    }
+}
+
 TEST(Kinds, APathOfMoreThanAMegabyteIsCutForSvgAndWholeInPdf) {
     // A polygon opened and never closed, and vectors enough for more than
     // a megabyte of path data, all one path: the SVG page holds it in
