@@ -1,6 +1,7 @@
-// The README's recipes for whole folders, run as written, one line after
-// another, on a small archive of mixed-case names, spaces, subfolders, a
-// slide library and a slide cut short: each line gives the pages it must.
+// The README's recipes, run as written, one line after another: for whole
+// folders on a small archive of mixed-case names, spaces, subfolders, a
+// slide library and a slide cut short, and for figures and drawings on a
+// plot and a slide; each line gives the pages it must.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -47,10 +48,34 @@ struct Want {
     std::set<std::string> added;
 };
 
+// Runs the recipes of the section one line after another, each on the
+// files the lines before it left, each as the wants say.
+void run_recipes(const std::string& heading, Files files, const std::map<std::string, Want>& wants,
+                 const harness::Options& o) {
+    const std::string bin = std::filesystem::path(ORBISK_BIN).parent_path().string();
+    const std::vector<std::string> lines = recipes(heading);
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        // The line as written, its comment and all.
+        std::string command = line.substr(0, line.find(" # "));
+        while (command.ends_with(' ')) command.pop_back();
+        const auto want = wants.find(command);
+        ASSERT_NE(want, wants.end()) << "a recipe this test does not know";
+        const harness::Result r = harness::run("/bin/sh", {"-c", "PATH='" + bin + "':$PATH; " + line}, files, "", o);
+        EXPECT_EQ(r.status, want->second.status) << r.err;
+        EXPECT_EQ(r.err, want->second.err);
+        std::set<std::string> added;
+        for (const auto& [name, bytes] : r.files)
+            if (files.count(name) == 0) added.insert(name);
+        EXPECT_EQ(added, want->second.added);
+        files = r.files;
+    }
+}
+
 TEST(Recipes, WholeFoldersAsWritten) {
     if (harness::windows()) GTEST_SKIP() << "the POSIX shell's recipes";
-    const std::string bin = std::filesystem::path(ORBISK_BIN).parent_path().string();
-    Files files = {
+    const Files files = {
         {"archive/disk1/PLAN.SLD", a_slide(100)},
         {"archive/disk1/door.sld", a_slide(110)},
         {"archive/disk2/PLAN.SLD", a_slide(120)},
@@ -99,24 +124,25 @@ TEST(Recipes, WholeFoldersAsWritten) {
     // do: those the lines make are made before each.
     o.dirs = {"slides", "pages", "mono", "colour"};
     o.readonly = {"cdrom"};
-    const std::vector<std::string> lines = recipes("Whole folders");
-    ASSERT_FALSE(lines.empty());
-    for (const std::string& line : lines) {
-        SCOPED_TRACE(line);
-        // The line as written, its comment and all.
-        std::string command = line.substr(0, line.find(" # "));
-        while (command.ends_with(' ')) command.pop_back();
-        const auto want = wants.find(command);
-        ASSERT_NE(want, wants.end()) << "a recipe this test does not know";
-        const harness::Result r = harness::run("/bin/sh", {"-c", "PATH='" + bin + "':$PATH; " + line}, files, "", o);
-        EXPECT_EQ(r.status, want->second.status) << r.err;
-        EXPECT_EQ(r.err, want->second.err);
-        std::set<std::string> added;
-        for (const auto& [name, bytes] : r.files)
-            if (files.count(name) == 0) added.insert(name);
-        EXPECT_EQ(added, want->second.added);
-        files = r.files;
-    }
+    run_recipes("Whole folders", files, wants, o);
+}
+
+TEST(Recipes, FiguresAndDrawingsAsWritten) {
+    if (harness::windows()) GTEST_SKIP() << "the POSIX shell's recipes";
+    const Files files = {
+        {"pen.cfg", plot::pencfg({1, 2, 3, 4, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1})},
+        {"compass.plt", plot::Plot().pen(1).move(100, 100).draw(900, 100).pen(3).draw(500, 800).end().bytes()},
+        {"plan.sld", slide::Slide().vector(10, 10, 300, 200).colour(1).vector(300, 200, 20, 180).end().bytes()},
+    };
+    const std::map<std::string, Want> wants = {
+        {"orbisk --pdf --min-width 0.6 plan", {0, "", {"plan.pdf"}}},
+        {"kalvane --svg --tight compass", {0, "", {"compass.svg"}}},
+        {"kalvane --dxf compass", {0, "", {"compass.dxf"}}},
+        {"orbisk --dxf -C plan", {0, "", {"plan.dxf"}}},
+    };
+    harness::Options o;
+    o.native = true;
+    run_recipes("Figures in documents, and drawings back into CAD", files, wants, o);
 }
 
 }  // namespace
