@@ -10,6 +10,8 @@
 # never lands and every run finds the working folder as it was made.
 targets=(
     "kalvane-plot|kalvane-plot|pen.cfg|plan.plt|plot|kalvane plan"
+    "kalvane-tight|kalvane-plot|pen.cfg|plan.plt|plot|kalvane --svg --tight --min-width 0.5 plan"
+    "kalvane-dxf|kalvane-plot|pen.cfg|plan.plt|plot|kalvane --dxf plan"
     "kalvane-pencfg|kalvane-pencfg|plan.plt=pens.plt|pen.cfg||kalvane plan"
     "kalvane-pentable|kalvane-pencfg||pen.cfg||kalvane -R"
     "kalvane-dialogue-first|kalvane-dialogue-first||-|dialogue|nosave kalvane"
@@ -18,6 +20,7 @@ targets=(
     "orbisk-colour|orbisk||plan.sld|slide|orbisk -C plan"
     "orbisk-eps|orbisk||plan.sld|slide|orbisk -E plan"
     "orbisk-landscape|orbisk||plan.sld|slide|orbisk -R plan"
+    "orbisk-dxf|orbisk||plan.sld|slide|orbisk --dxf -C -R --min-width 0.5 plan"
     "fenwix|fenwix||plan.plt|postscript|fenwix plan"
     "slbsplit-list|slbsplit||lib.slb|library|slbsplit -l lib"
     "slbsplit-split|slbsplit||lib.slb|library|nosave slbsplit -f lib"
