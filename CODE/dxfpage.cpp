@@ -116,7 +116,7 @@ std::string comments(std::size_t n) {
     for (std::size_t k = 0; k < lines; ++k) {
         const std::size_t size = n / lines + (k < n % lines ? 1 : 0);
         t += "999\n";
-        t.append(size - 5, ' ');
+        t.append(size - 5, '-');
         t += '\n';
     }
     return t;
