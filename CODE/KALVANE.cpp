@@ -222,6 +222,8 @@ page::Setup setup(const std::string& title) {
     s.hiy = bbox.hiy;
     s.eps = epsout == 1;
     s.steps = {{page::Step::translate, {20}, {20}}, {page::Step::scale, {0.24}, {0.24}}};
+    s.pens = true;
+    s.in_place = pagefile.direct();
     s.comments = "%%Creator: Quarlo's KALVANE\n";
     s.title = title;
     s.producer = std::string(program) + " " + ADICONV_VERSION;

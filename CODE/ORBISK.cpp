@@ -172,10 +172,15 @@ page::Setup setup(float xscale, float yscale, const std::string& title) {
     s.eps = epsout == 1;
     // The PostScript page writes the offsets with six decimals, the scale
     // factors with three in every kind.
-    if (landscape == 1) s.steps = {{page::Step::quarter_turn, {}, {}}, {page::Step::translate, {0}, {-792, -1, 6}}};
+    if (landscape == 1) {
+        s.steps = {{page::Step::quarter_turn, {}, {}}, {page::Step::translate, {0}, {-792, -1, 6}}};
+        s.turn = 2;
+    }
     s.steps.push_back({page::Step::translate, {36, -1, 6}, {36, -1, 6}});
     s.steps.push_back({page::Step::scale, {xscale, 3, 3}, {yscale, 3, 3}});
     s.linewidth = 0.5;
+    s.frame = true;
+    s.in_place = pagefile.direct();
     s.epsfirst = "%!PS-Adobe-2.0 EPSF-1.2\n";
     s.boxfirst = true;
     s.comments = "%%Creator: File from Ostrel's ORBISK\n";

@@ -1,11 +1,12 @@
 // The one place that turns a kind of page into its document: a program
 // hands its drawing function, which takes the document (pspage.hpp,
-// svgpage.hpp, pdfpage.hpp) and is made once for each kind.
+// svgpage.hpp, pdfpage.hpp, dxfpage.hpp) and is made once for each kind.
 #pragma once
 
 #include <type_traits>
 #include <utility>
 
+#include "dxfpage.hpp"
 #include "pagesetup.hpp"
 #include "pdfpage.hpp"
 #include "pspage.hpp"
@@ -33,8 +34,11 @@ decltype(auto) with_document(Kind kind, plat::Writer& out, F&& draw) {
             Pdf doc(out);
             return std::forward<F>(draw)(doc);
         }
+        case Kind::dxf: {
+            Dxf doc(out);
+            return std::forward<F>(draw)(doc);
+        }
         case Kind::postscript:
-        case Kind::dxf:
             break;
     }
     Ps<PsMode> doc(out);

@@ -23,15 +23,17 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 # row, program, generator kind, full-size count, 1 MB count, words, input,
-# output. The SVG and PDF rows convert the same input as the program's
+# output. The SVG, PDF and DXF rows convert the same input as the program's
 # PostScript row.
 PROGRAMS = [
     ("kalvane", "kalvane", "plot", 20_000_000, 200_000, ["plan"], "plan.plt", "plan.ps"),
     ("kalvane-svg", "kalvane", "plot", 20_000_000, 200_000, ["--svg", "plan"], "plan.plt", "plan.svg"),
     ("kalvane-pdf", "kalvane", "plot", 20_000_000, 200_000, ["--pdf", "plan"], "plan.plt", "plan.pdf"),
+    ("kalvane-dxf", "kalvane", "plot", 20_000_000, 200_000, ["--dxf", "plan"], "plan.plt", "plan.dxf"),
     ("orbisk", "orbisk", "slide", 10_000_000, 200_000, ["-C", "plan"], "plan.sld", "plan.ps"),
     ("orbisk-svg", "orbisk", "slide", 10_000_000, 200_000, ["--svg", "-C", "plan"], "plan.sld", "plan.svg"),
     ("orbisk-pdf", "orbisk", "slide", 10_000_000, 200_000, ["--pdf", "-C", "plan"], "plan.sld", "plan.pdf"),
+    ("orbisk-dxf", "orbisk", "slide", 10_000_000, 200_000, ["--dxf", "-C", "plan"], "plan.sld", "plan.dxf"),
     ("fenwix", "fenwix", "ps", 300_000_000, 1_000_000, ["plan"], "plan.plt", "plan.eps"),
 ]
 
