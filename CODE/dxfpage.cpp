@@ -31,16 +31,16 @@ char* length(char* p, std::int64_t n) {
     if (n < 0) *p++ = '-';
     const std::uint64_t m = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
     p = plat::format::number(p, m / 10000);
-    auto frac = static_cast<unsigned>(m % 10000);
+    const auto frac = static_cast<unsigned>(m % 10000);
     if (frac == 0) return p;
-    *p++ = '.';
-    unsigned digits = 4;
-    while (frac % 10 == 0) {
-        frac /= 10;
-        --digits;
-    }
-    for (unsigned k = digits; k-- > 0; frac /= 10) p[k] = static_cast<char>('0' + frac % 10);
-    return p + digits;
+    // The four decimals, those that end in zeros left out.
+    const unsigned digits = frac % 1000 == 0 ? 1 : frac % 100 == 0 ? 2 : frac % 10 == 0 ? 3 : 4;
+    p[0] = '.';
+    p[1] = static_cast<char>('0' + frac / 1000);
+    p[2] = static_cast<char>('0' + frac / 100 % 10);
+    p[3] = static_cast<char>('0' + frac / 10 % 10);
+    p[4] = static_cast<char>('0' + frac % 10);
+    return p + 1 + digits;
 }
 
 }  // namespace page::dxf
@@ -131,6 +131,7 @@ std::string table(std::string_view name, int n, const std::string& hexhandle) {
 
 Dxf::Dxf(plat::Writer& out, std::size_t bound) : out_(&out), bound_(std::min(std::max<std::size_t>(bound, 2), held)) {
     path_.resize(held);
+    points_.resize(2 * held);
     texts_[none] = {true, 7, 0};
     texts_[initial] = {false, 7, 0};
 }
@@ -146,13 +147,15 @@ std::string Dxf::hex(std::uint64_t h) const {
     return {t + 16 - n, static_cast<std::size_t>(n)};
 }
 
-std::int64_t Dxf::x(double u, double v) const {
-    const double r = std::fmin(std::fmax(a_ * u + c_ * v + e_, -1e15), 1e15);
-    return std::isfinite(r) ? std::llround(r) : 0;
-}
+std::int64_t Dxf::x(double u, double v) const { return rounded(a_ * u + c_ * v + e_); }
 
-std::int64_t Dxf::y(double u, double v) const {
-    const double r = std::fmin(std::fmax(b_ * u + d_ * v + f_, -1e15), 1e15);
+std::int64_t Dxf::y(double u, double v) const { return rounded(b_ * u + d_ * v + f_); }
+
+std::int64_t Dxf::rounded(double r) const {
+    // Where no corner can leave the range, the nearest whole number, halves
+    // away from zero, as llround gives it.
+    if (bounded_) return r < 0 ? -static_cast<std::int64_t>(0.5 - r) : static_cast<std::int64_t>(r + 0.5);
+    r = std::fmin(std::fmax(r, -1e15), 1e15);
     return std::isfinite(r) ? std::llround(r) : 0;
 }
 
@@ -178,6 +181,12 @@ void Dxf::begin(const Setup& setup) {
     }
     constexpr double units = 25.4 / 72 * 10000;
     a_ = a * units, b_ = b * units, c_ = c * units, d_ = d * units, e_ = e * units, f_ = f * units;
+    // Every corner of a path lies within 2^33 of the origin: where the
+    // factors keep each of them well inside the range, no corner needs
+    // clamping.
+    constexpr double reach = 8589934592.0, range = 1e15;
+    bounded_ = std::fabs(a_) * reach + std::fabs(c_) * reach + std::fabs(e_) < range &&
+               std::fabs(b_) * reach + std::fabs(d_) * reach + std::fabs(f_) < range;
     scale_ = std::fmax(std::fabs(sx), std::fabs(sy));
     if (!std::isfinite(scale_)) scale_ = 1;
     texts_[initial].weight = weight(setup.linewidth.value_or(1.0));
@@ -437,18 +446,22 @@ void Dxf::stroke(const Vertex* from, const Vertex* to) {
     while (p != to) {
         const Vertex* q = p + 1;
         while (q != to && !q->move) ++q;
-        // The part's points, those that repeat the one before left out: a
-        // segment of no length paints nothing.
-        std::size_t n = 1;
-        std::int64_t lx = x(static_cast<double>(p->x), static_cast<double>(p->y));
-        std::int64_t ly = y(static_cast<double>(p->x), static_cast<double>(p->y));
+        // The part's points in the drawing's units, those that repeat the
+        // one before left out: a segment of no length paints nothing.
+        std::int64_t* const first = points_.data();
+        std::int64_t* o = first;
+        o[0] = x(static_cast<double>(p->x), static_cast<double>(p->y));
+        o[1] = y(static_cast<double>(p->x), static_cast<double>(p->y));
         for (const Vertex* v = p + 1; v != q; ++v) {
             const std::int64_t vx = x(static_cast<double>(v->x), static_cast<double>(v->y));
             const std::int64_t vy = y(static_cast<double>(v->x), static_cast<double>(v->y));
-            if (vx != lx || vy != ly) ++n;
-            lx = vx;
-            ly = vy;
+            if (vx != o[0] || vy != o[1]) {
+                o += 2;
+                o[0] = vx;
+                o[1] = vy;
+            }
         }
+        const auto n = static_cast<std::size_t>(o - first) / 2 + 1;
         if (n >= 2) {
             entity(n == 2 ? "LINE" : "LWPOLYLINE");
             if (n == 2) {
@@ -458,26 +471,19 @@ void Dxf::stroke(const Vertex* from, const Vertex* to) {
                 out_->u(n);
                 out_->str("\n70\n0\n");
             }
-            std::size_t k = 0;
-            for (const Vertex* v = p; v != q; ++v) {
-                const std::int64_t vx = x(static_cast<double>(v->x), static_cast<double>(v->y));
-                const std::int64_t vy = y(static_cast<double>(v->x), static_cast<double>(v->y));
-                if (v != p && vx == lx && vy == ly) continue;
-                lx = vx;
-                ly = vy;
-                char* o = out_->reserve(64);
+            for (std::size_t k = 0; k < n; ++k) {
+                char* w = out_->reserve(64);
                 const bool second = n == 2 && k == 1;
-                std::memcpy(o, second ? "11\n" : "10\n", 3);
-                o = dxf::length(o + 3, vx);
-                std::memcpy(o, second ? "\n21\n" : "\n20\n", 4);
-                o = dxf::length(o + 4, vy);
-                *o++ = '\n';
+                std::memcpy(w, second ? "11\n" : "10\n", 3);
+                w = dxf::length(w + 3, first[2 * k]);
+                std::memcpy(w, second ? "\n21\n" : "\n20\n", 4);
+                w = dxf::length(w + 4, first[2 * k + 1]);
+                *w++ = '\n';
                 if (n == 2) {
-                    std::memcpy(o, second ? "31\n0\n" : "30\n0\n", 5);
-                    o += 5;
+                    std::memcpy(w, second ? "31\n0\n" : "30\n0\n", 5);
+                    w += 5;
                 }
-                out_->commit(o);
-                ++k;
+                out_->commit(w);
             }
         }
         p = q;

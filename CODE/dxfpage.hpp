@@ -160,16 +160,19 @@ class Dxf {
     std::string hex(std::uint64_t h) const;
     std::int64_t x(double u, double v) const;
     std::int64_t y(double u, double v) const;
+    std::int64_t rounded(double r) const;
 
     plat::Writer* out_;
     std::size_t bound_;
     std::vector<Vertex> path_;
+    std::vector<std::int64_t> points_;  // a part's points in the drawing's units, x and y
     std::array<Text, settings + 2> texts_{};
     Setup setup_;
     // The drawing's transformation: user space to ten-thousandths of a
     // millimetre.
     double a_ = 1, b_ = 0, c_ = 0, d_ = 1, e_ = 0, f_ = 0;
-    double scale_ = 1;  // the larger of the factors, user space to points
+    bool bounded_ = false;  // no corner's place needs clamping
+    double scale_ = 1;      // the larger of the factors, user space to points
     bool written_ = false;
     bool frame_ = false;  // the next path painted is the frame
     std::uint64_t handle_ = 0;
