@@ -140,7 +140,8 @@ std::int64_t boxedge(double v) {
 }
 
 // The smallest whole-point box around the frame as the page places it,
-// one point wider on every side for the line width.
+// one point wider on every side for the line width, or half the least
+// width where that is more.
 void pagebox(float xscale, float yscale) {
     const double xs = printed(xscale), ys = printed(yscale);
     double minx = HUGE_VAL, miny = HUGE_VAL, maxx = -HUGE_VAL, maxy = -HUGE_VAL;
@@ -154,10 +155,12 @@ void pagebox(float xscale, float yscale) {
             maxy = std::fmax(maxy, py);
         }
     }
-    boxlox = boxedge(std::floor(minx) - 1);
-    boxloy = boxedge(std::floor(miny) - 1);
-    boxhix = boxedge(std::ceil(maxx) + 1);
-    boxhiy = boxedge(std::ceil(maxy) + 1);
+    // Half the widest line a least width can make, or the one point.
+    const double margin = std::fmax(1, runs.min_width / 2);
+    boxlox = boxedge(std::floor(minx - margin));
+    boxloy = boxedge(std::floor(miny - margin));
+    boxhix = boxedge(std::ceil(maxx + margin));
+    boxhiy = boxedge(std::ceil(maxy + margin));
 }
 
 // The page of any kind: the header, the box, the placement of the slide

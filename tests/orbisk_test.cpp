@@ -797,14 +797,19 @@ TEST(Kinds, SvgAndPdfPagesDrawWhatThePageDraws) {
 // --min-width 0.6: the slide's lines (0.5 at the smaller scale factor,
 // 1.099: 0.55 pt) are raised to 0.6 pt on every kind of page, rounded up;
 // on the landscape page (1.465) they are 0.73 pt already, and the page
-// stays as it is without the word.
+// stays as it is without the word. A least width of more than 2 pt widens
+// the box around the frame.
 TEST(Kinds, AMinimumWidthRaisesThinnerLines) {
     const std::string sld = Slide().vector(1, 2, 3, 4).end();
     const std::string raised = "0.545951";
-    auto widened = [&raised](std::string p) {
+    auto widened = [](std::string p, const std::string& width) {
         const std::string w = "0.5 setlinewidth";
-        return p.replace(p.find(w), w.size(), raised + " setlinewidth");
+        return p.replace(p.find(w), w.size(), width + " setlinewidth");
     };
+    Mode eps;
+    eps.eps = true;
+    // 5 pt lines stand out of the frame by 2.5 pt, and the box takes them.
+    const Geometry wide{639, 349, "1.099 1.509", "33 33 741 566"};
     const std::string body = "1 2 m\n3 4 l\n";
     const std::string svgpaths = "<path d=\"M0 0L639 0L639 349L0 349L0 0\" stroke=\"#000000\" stroke-width=\"" +
                                  raised + "\"/>\n<path d=\"M1 2L3 4\" stroke=\"#000000\" stroke-width=\"" + raised +
@@ -820,7 +825,8 @@ TEST(Kinds, AMinimumWidthRaisesThinnerLines) {
         std::vector<std::string> words;
         std::string file, page;
     } cases[] = {
-        {{"--min-width", "0.6", "plan"}, "plan.ps", widened(page({}, body))},
+        {{"--min-width", "0.6", "plan"}, "plan.ps", widened(page({}, body), raised)},
+        {{"-E", "--min-width", "5", "plan"}, "plan.eps", widened(page(eps, body, wide), "4.549591")},
         {{"-E", "-R", "--min-width=0.6", "plan"}, "plan.eps", page(eps_land, body)},
         {{"--svg", "--min-width", "0.6", "plan"},
          "plan.svg",
