@@ -1,7 +1,6 @@
 #include "dxfpage.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -87,12 +86,6 @@ enum : std::uint64_t {
 // The handle seed's room: sixteen hex digits, a line end and comments.
 constexpr std::size_t seedroom = 32;
 
-double parsed(const std::string& t) {
-    double v = 0;
-    std::from_chars(t.data(), t.data() + t.size(), v);
-    return v;
-}
-
 // A group: its code and its value, each on a line.
 std::string g(int code, std::string_view value) {
     std::string t = std::to_string(code);
@@ -161,23 +154,14 @@ std::int64_t Dxf::rounded(double r) const {
 
 void Dxf::begin(const Setup& setup) {
     setup_ = setup;
-    // The steps after the page's turn, composed as the page applies them:
-    // the first step outermost.
-    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0, sx = 1, sy = 1;
+    // The steps after the page's turn.
+    const Affine m = transformation(setup, setup.turn);
+    const double a = m.a, b = m.b, c = m.c, d = m.d, e = m.e, f = m.f;
+    double sx = 1, sy = 1;
     for (std::size_t k = std::min(setup.turn, setup.steps.size()); k < setup.steps.size(); ++k) {
-        const Step& s = setup.steps[k];
-        const double p = s.kind == Step::quarter_turn ? 0 : parsed(text(s.x, false));
-        const double q = s.kind == Step::quarter_turn ? 0 : parsed(text(s.y, false));
-        if (s.kind == Step::translate) {
-            e += a * p + c * q;
-            f += b * p + d * q;
-        } else if (s.kind == Step::scale) {
-            a *= p, b *= p, c *= q, d *= q;
-            sx *= p, sy *= q;
-        } else {
-            const double na = c, nb = d, nc = -a, nd = -b;
-            a = na, b = nb, c = nc, d = nd;
-        }
+        if (setup.steps[k].kind != Step::scale) continue;
+        sx *= value(setup.steps[k].x);
+        sy *= value(setup.steps[k].y);
     }
     constexpr double units = 25.4 / 72 * 10000;
     a_ = a * units, b_ = b * units, c_ = c * units, d_ = d * units, e_ = e * units, f_ = f * units;
@@ -269,20 +253,7 @@ void Dxf::head() {
     {
         // The box's corners in user space: the whole transformation
         // undone, then the drawing's applied.
-        double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
-        for (const Step& s : setup_.steps) {
-            const double p = s.kind == Step::quarter_turn ? 0 : parsed(text(s.x, false));
-            const double q = s.kind == Step::quarter_turn ? 0 : parsed(text(s.y, false));
-            if (s.kind == Step::translate) {
-                e += a * p + c * q;
-                f += b * p + d * q;
-            } else if (s.kind == Step::scale) {
-                a *= p, b *= p, c *= q, d *= q;
-            } else {
-                const double na = c, nb = d, nc = -a, nd = -b;
-                a = na, b = nb, c = nc, d = nd;
-            }
-        }
+        const auto [a, b, c, d, e, f] = transformation(setup_);
         const double det = a * d - b * c;
         for (const double px : {static_cast<double>(setup_.lox), static_cast<double>(setup_.hix)}) {
             for (const double py : {static_cast<double>(setup_.loy), static_cast<double>(setup_.hiy)}) {

@@ -1,5 +1,6 @@
 #include "pagesetup.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -21,16 +22,35 @@ std::string_view extension(Kind kind, bool eps) {
     return eps ? ".eps" : ".ps";
 }
 
+double value(const Number& n) {
+    const std::string t = text(n, false);
+    double v = 0;
+    std::from_chars(t.data(), t.data() + t.size(), v);
+    return v;
+}
+
+Affine transformation(const Setup& setup, std::size_t from) {
+    Affine m;
+    for (std::size_t k = std::min(from, setup.steps.size()); k < setup.steps.size(); ++k) {
+        const Step& s = setup.steps[k];
+        if (s.kind == Step::translate) {
+            const double p = value(s.x), q = value(s.y);
+            m.e += m.a * p + m.c * q;
+            m.f += m.b * p + m.d * q;
+        } else if (s.kind == Step::scale) {
+            const double p = value(s.x), q = value(s.y);
+            m.a *= p, m.b *= p, m.c *= q, m.d *= q;
+        } else {
+            m = {m.c, m.d, -m.a, -m.b, m.e, m.f};
+        }
+    }
+    return m;
+}
+
 double width_scale(const Setup& setup) {
-    auto parsed = [](const Number& n) {
-        const std::string t = text(n, false);
-        double v = 0;
-        std::from_chars(t.data(), t.data() + t.size(), v);
-        return std::fabs(v);
-    };
     double scaled = 1;
     for (const Step& s : setup.steps)
-        if (s.kind == Step::scale) scaled *= std::fmin(parsed(s.x), parsed(s.y));
+        if (s.kind == Step::scale) scaled *= std::fmin(std::fabs(value(s.x)), std::fabs(value(s.y)));
     return scaled;
 }
 

@@ -68,6 +68,18 @@ struct Setup {
     std::string producer = {};  // the program and its version
 };
 
+// A number of the transformation as the page writes it, read back.
+double value(const Number& n);
+
+// An affine map of the plane: (u, v) to (a u + c v + e, b u + d v + f).
+struct Affine {
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+};
+// The page's transformation from its step `from` on (the steps before it
+// left out), composed as the page applies them, the first step outermost,
+// with its numbers as the page writes them.
+Affine transformation(const Setup& setup, std::size_t from = 0);
+
 // What the page's steps scale a width by: for each scale step, the
 // smaller of its two factors in size, as the page writes them.
 double width_scale(const Setup& setup);
