@@ -20,6 +20,11 @@ std::string_view extension(Kind kind, bool eps) {
     return eps ? ".eps" : ".ps";
 }
 
+std::string padded(std::string t, std::size_t n) {
+    if (t.size() < n) t.append(n - t.size(), ' ');
+    return t;
+}
+
 std::string number(double v) {
     if (!std::isfinite(v)) return "0";
     std::string t = plat::format::fixed(v, 6);
