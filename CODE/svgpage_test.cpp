@@ -185,7 +185,7 @@ TEST(SvgPage, ABoxSetAtTheEndIsStoredInTheHead) {
                " fill=\"none\" stroke-linejoin=\"round\" stroke-linecap=\"butt\">\n<g transform=\"\">\n"
                "<path d=\"M1 2L3 4\" stroke=\"#000000\" stroke-width=\"1\"/>\n</g>\n</g>\n</svg>\n";
     };
-    const auto room = [](std::string t, std::size_t n) { return t + std::string(n - t.size(), ' '); };
+    const auto room = [](const std::string& t, std::size_t n) { return t + std::string(n - t.size(), ' '); };
     const std::string w21(21, '9'), w20(20, '9');
     const std::size_t canvas =
                           ("width=\"" + w21 + "pt\" height=\"" + w21 + "pt\" viewBox=\"0 0 " + w21 + " " + w21 + "\"")
