@@ -207,6 +207,8 @@ unsigned char currlt = 0, currsp = 0;
 
 // --book: every page into one PDF document.
 std::optional<page::Book> book;
+// With --tight, standard error said that the book is written in place.
+bool book_in_place_told = false;
 
 // The names of the run's files as they were opened, for the lines on
 // standard error.
@@ -322,17 +324,16 @@ class Inked {
         w_.move(x, y);
         x_ = x;
         y_ = y;
+        counted_ = false;
     }
     [[gnu::always_inline]] void line(std::uint32_t x, std::uint32_t y) {
         w_.line(x, y);
-        if (x != x_ || y != y_) {
-            pathlox_ = std::min({pathlox_, x, x_});
-            pathloy_ = std::min({pathloy_, y, y_});
-            pathhix_ = std::max({pathhix_, x, x_});
-            pathhiy_ = std::max({pathhiy_, y, y_});
-        }
+        if (x == x_ && y == y_) return;
+        if (!counted_) extend(x_, y_);
+        extend(x, y);
         x_ = x;
         y_ = y;
+        counted_ = true;
     }
     [[gnu::always_inline]] void stroke() {
         w_.stroke();
@@ -362,12 +363,22 @@ class Inked {
  private:
     static constexpr std::uint32_t empty = ~std::uint32_t{0};
 
+    [[gnu::always_inline]] void extend(std::uint32_t x, std::uint32_t y) {
+        pathlox_ = std::min(pathlox_, x);
+        pathloy_ = std::min(pathloy_, y);
+        pathhix_ = std::max(pathhix_, x);
+        pathhiy_ = std::max(pathhiy_, y);
+    }
+
     P w_;
     std::uint32_t x_ = 0, y_ = 0;  // the current point
-    // The path's segments, since its last stroke; empty: none.
+    bool counted_ = false;         // the current point is in the path's extent
+    // The extent of the path's segments since its last stroke; empty: none.
     std::uint32_t pathlox_ = empty, pathloy_ = empty, pathhix_ = 0, pathhiy_ = 0;
-    double width_ = 1;                                                            // before any pen, the default width
-    double lox_ = HUGE_VAL, loy_ = HUGE_VAL, hix_ = -HUGE_VAL, hiy_ = -HUGE_VAL;  // the strokes' ink
+    // The width current; before any pen, the default width.
+    double width_ = 1;
+    // The ink of the strokes so far.
+    double lox_ = HUGE_VAL, loy_ = HUGE_VAL, hix_ = -HUGE_VAL, hiy_ = -HUGE_VAL;
 };
 
 // The box of the document, where its cursor measured what was drawn.
@@ -543,12 +554,13 @@ int drawplot(D& doc, const std::string& title) {
     // With --tight, an EPS, SVG or PDF page's box is what the plot draws;
     // one written in place keeps the sheet, and standard error says so
     // (once for a book).
-    static bool told = false;
     const bool tight = s.tight && (runs.kind == page::Kind::svg || runs.kind == page::Kind::pdf ||
                                    (runs.kind == page::Kind::postscript && s.eps));
-    if (tight && s.in_place && !(book && told)) {
+    if (tight && s.in_place && !(book && book_in_place_told)) {
+        // The runs' line of a name, "kalvane: NAME: ...", though the run
+        // goes on.
         plat::runs::failure(pagename, "written in place; its box is the sheet's");
-        told = true;
+        book_in_place_told = book.has_value();
     }
     plat::upcase(plotf);
     con.str("\n\nProcessing file ");
