@@ -243,15 +243,15 @@ void expect_tight(const std::vector<std::string>& words, const std::string& plt,
 
         // kalvane's EPS page is drawn from the origin on a sheet as large
         // as its box reaches; the others from the box's corner.
-        const render::Rendered part = rendered(page_of(w, plt, k), k.ext, dpi);
-        ASSERT_EQ(part.problem, "");
+        const render::Rendered inbox = rendered(page_of(w, plt, k), k.ext, dpi);
+        ASSERT_EQ(inbox.problem, "");
         const long long x0 = k.ext == std::string(".eps") ? 0 : box.lox;
         const long long y0 = k.ext == std::string(".eps") ? 0 : box.loy;
         const int s = dpi / 72;
         const render::Image there =
             crop(whole.image, static_cast<int>(x0 * s), static_cast<int>((sheet.hiy - box.hiy) * s),
                  static_cast<int>((box.hix - x0) * s), static_cast<int>((box.hiy - y0) * s));
-        EXPECT_EQ(render::compare(there, part.image, dpi), "");
+        EXPECT_EQ(render::compare(there, inbox.image, dpi), "");
     }
 }
 
