@@ -207,11 +207,17 @@ unsigned char currlt = 0, currsp = 0;
 
 // --book: every page into one PDF document.
 std::optional<page::Book> book;
+// With --tight, standard error said that the book is written in place.
+bool book_in_place_told = false;
 
 // The names of the run's files as they were opened, for the lines on
 // standard error.
 std::string readname, pagename;
 void failure(std::string_view what) { plat::runs::failure(readname, what); }
+
+// Where a plot's coordinates lie on the page: a page point is origin +
+// unit * a plot unit.
+constexpr double origin = 20, unit = 0.24;
 
 // The page of any kind: its box, its transformation, its header.
 page::Setup setup(const std::string& title) {
@@ -221,9 +227,10 @@ page::Setup setup(const std::string& title) {
     s.hix = bbox.hix;
     s.hiy = bbox.hiy;
     s.eps = epsout == 1;
-    s.steps = {{page::Step::translate, {20}, {20}}, {page::Step::scale, {0.24}, {0.24}}};
+    s.tight = runs.tight;
+    s.in_place = book ? book->direct() : pagefile.direct();
+    s.steps = {{page::Step::translate, {origin}, {origin}}, {page::Step::scale, {unit}, {unit}}};
     s.pens = true;
-    s.in_place = pagefile.direct();
     s.comments = "%%Creator: Quarlo's KALVANE\n";
     s.title = title;
     s.producer = std::string(program) + " " + ADICONV_VERSION;
@@ -279,12 +286,123 @@ template <class P>
 inline void setltype(unsigned char lt) { currlt = lt; }
 inline void setspeed(unsigned char sp) { currsp = sp; }
 
+// ------------------------------------------------ the box of what is drawn
+
+// Each pen's width as a page draws it, in plot units, for the box of what
+// the plot draws: the width the page writes (one that is no number is 0),
+// its size, and a width of 0 one unit, as a device draws it.
+// A least width (--min-width) raises them, and the width before any pen,
+// as the page does.
+double inkwidth[npens];
+double firstink = 1;
+
+void measurepens(const page::Setup& s) {
+    const double least = page::thinnest(s);
+    for (int k = 0; k < npens; ++k) {
+        const double w = std::isfinite(peninfo[k].width) ? std::fabs(peninfo[k].width) : 0.0;
+        inkwidth[k] = std::fmax(w == 0 ? 1.0 : w, least);
+    }
+    firstink = std::fmax(1.0, least);
+}
+
+// A box edge in points, clamped to what a box's numbers hold: a huge width
+// makes a huge box.
+std::int64_t boxedge(double v) {
+    constexpr double lo = -2147483648.0, hi = 2147483647.0;
+    return static_cast<std::int64_t>(v < lo ? lo : v > hi ? hi : v);
+}
+
+// The cursor of a page whose box is what the plot draws (--tight): the
+// page's cursor, and the extent of the ink its strokes leave, in plot
+// units. A stroke draws its path with the width current when it is
+// stroked (a pen change inside a path widens all of it), half of it on
+// either side; a segment of no length draws nothing.
+template <class P>
+class Inked {
+ public:
+    static constexpr std::size_t most = P::most;
+
+    template <class D>
+    explicit Inked(D& doc) : w_(doc) {}
+
+    [[gnu::always_inline]] void room(std::size_t n) { w_.room(n); }
+    void commit() { w_.commit(); }
+    [[gnu::always_inline]] void move(std::uint32_t x, std::uint32_t y) {
+        w_.move(x, y);
+        x_ = x;
+        y_ = y;
+        counted_ = false;
+    }
+    [[gnu::always_inline]] void line(std::uint32_t x, std::uint32_t y) {
+        w_.line(x, y);
+        if (x == x_ && y == y_) return;
+        if (!counted_) extend(x_, y_);
+        extend(x, y);
+        x_ = x;
+        y_ = y;
+        counted_ = true;
+    }
+    [[gnu::always_inline]] void stroke() {
+        w_.stroke();
+        if (pathlox_ > pathhix_) return;  // the path draws nothing
+        const double half = width_ / 2;
+        lox_ = std::fmin(lox_, pathlox_ - half);
+        loy_ = std::fmin(loy_, pathloy_ - half);
+        hix_ = std::fmax(hix_, pathhix_ + half);
+        hiy_ = std::fmax(hiy_, pathhiy_ + half);
+        pathlox_ = pathloy_ = empty;
+        pathhix_ = pathhiy_ = 0;
+    }
+    [[gnu::always_inline]] void use(unsigned i) {
+        w_.use(i);
+        width_ = inkwidth[i];
+    }
+
+    // The document's box: the ink's extent rounded out to whole points;
+    // none when the plot drew nothing, whose page keeps the sheet.
+    template <class D>
+    void give(D& doc) const {
+        if (!(lox_ <= hix_)) return;
+        doc.box(boxedge(std::floor(origin + unit * lox_)), boxedge(std::floor(origin + unit * loy_)),
+                boxedge(std::ceil(origin + unit * hix_)), boxedge(std::ceil(origin + unit * hiy_)));
+    }
+
+ private:
+    static constexpr std::uint32_t empty = ~std::uint32_t{0};
+
+    [[gnu::always_inline]] void extend(std::uint32_t x, std::uint32_t y) {
+        pathlox_ = std::min(pathlox_, x);
+        pathloy_ = std::min(pathloy_, y);
+        pathhix_ = std::max(pathhix_, x);
+        pathhiy_ = std::max(pathhiy_, y);
+    }
+
+    P w_;
+    std::uint32_t x_ = 0, y_ = 0;  // the current point
+    bool counted_ = false;         // the current point is in the path's extent
+    // The extent of the path's segments since its last stroke; empty: none.
+    std::uint32_t pathlox_ = empty, pathloy_ = empty, pathhix_ = 0, pathhiy_ = 0;
+    // The width current; before any pen, the default width.
+    double width_ = firstink;
+    // The ink of the strokes so far.
+    double lox_ = HUGE_VAL, loy_ = HUGE_VAL, hix_ = -HUGE_VAL, hiy_ = -HUGE_VAL;
+};
+
+// The box of the document, where its cursor measured what was drawn.
+template <class D, class P>
+void givebox(D& /*doc*/, const P& /*w*/) {}
+template <class D, class P>
+void givebox(D& doc, const Inked<P>& w) {
+    w.give(doc);
+}
+
 // The trailer and the report; the run's exit status.
-template <class D>
-[[gnu::noinline]] int endplot(D& doc, typename D::Cursor w, std::string& psfile, int status, std::string why = {}) {
-    w.room(D::Cursor::most);
+template <class D, class P>
+[[gnu::noinline]] int endplot(D& doc, P w, std::string& psfile, int status, std::string why = {}) {
+    w.room(P::most);
     w.stroke();
     w.commit();
+    givebox(doc, w);
     doc.end();
     if (!book && page::too_large(doc)) {
         pagefile.abandon();
@@ -369,10 +487,10 @@ template <bool Checked, class P>
 }
 
 // The record loop: one record after another until one ends the run; the
-// run's exit status.
-template <class D>
+// run's exit status. P is the document's cursor, or the cursor that also
+// measures what is drawn (Inked), chosen once for the page.
+template <class D, class P>
 [[gnu::noinline, gnu::hot]] int plotrecords(D& doc) {
-    using P = typename D::Cursor;
     page_state<P> pg{P(doc)};
     const unsigned char* ip = in.ahead();
     const unsigned char* iend = ip + in.buffered();
@@ -437,13 +555,29 @@ template <class D>
 // run's exit status.
 template <class D>
 int drawplot(D& doc, const std::string& title) {
-    doc.begin(setup(title));
+    const page::Setup s = setup(title);
+    doc.begin(s);
     makepenlines(doc);
+    // With --tight, an EPS, SVG or PDF page's box is what the plot draws;
+    // one written in place keeps the sheet, and standard error says so
+    // (once for a book).
+    const bool tight = s.tight && (runs.kind == page::Kind::svg || runs.kind == page::Kind::pdf ||
+                                   (runs.kind == page::Kind::postscript && s.eps));
+    if (tight && s.in_place && !(book && book_in_place_told)) {
+        // The runs' line of a name, "kalvane: NAME: ...", though the run
+        // goes on.
+        plat::runs::failure(pagename, "written in place; its box is the sheet's");
+        book_in_place_told = book.has_value();
+    }
     plat::upcase(plotf);
     con.str("\n\nProcessing file ");
     con.str(plotf);
     con.str("\n");
-    return plotrecords(doc);
+    if (tight && !s.in_place) {
+        measurepens(s);
+        return plotrecords<D, Inked<typename D::Cursor>>(doc);
+    }
+    return plotrecords<D, typename D::Cursor>(doc);
 }
 
 // ============================================================== the run

@@ -28,6 +28,9 @@ class Book {
     bool ready(std::span<const plat::file::Identity> keep);
     // Whether ready() refused the name as a file to keep.
     bool is_input() const { return file_.is_input(); }
+    // Whether the document is written in place (a device, a FIFO), once
+    // ready(): nothing written can be changed afterwards.
+    bool direct() const { return file_.direct(); }
     Pdf& doc() { return doc_; }
     // The document ended and put in place of its name: the status of the
     // command's end, after a line on standard error where it failed (no

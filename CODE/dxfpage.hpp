@@ -69,6 +69,9 @@ class Dxf {
     explicit Dxf(plat::Writer& out, std::size_t bound = held);
 
     void begin(const Setup& setup);
+    // A drawing has no page box to set at its end: it keeps its view of
+    // the page.
+    void box(std::int64_t /*lox*/, std::int64_t /*loy*/, std::int64_t /*hix*/, std::int64_t /*hiy*/) {}
     // The rest of the drawing, after the last path has been painted, and
     // the head's placeholders stored.
     void end();

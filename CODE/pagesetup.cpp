@@ -73,6 +73,11 @@ std::optional<double> first_width(const Setup& setup) {
     return std::nullopt;
 }
 
+std::string padded(std::string t, std::size_t n) {
+    if (t.size() < n) t.append(n - t.size(), ' ');
+    return t;
+}
+
 std::string number(double v) {
     if (!std::isfinite(v)) return "0";
     std::string t = plat::format::fixed(v, 6);

@@ -56,6 +56,11 @@ struct Setup {
     // The page is written in place (a device): what was written cannot be
     // changed at its end.
     bool in_place = false;
+    // The page's box is what the drawing draws, given by the document's
+    // box() before its end(): the head holds fields with room for any box,
+    // stored again at the end. Not for a page written in place, which keeps
+    // the box above; the PostScript page (not EPS) keeps it too.
+    bool tight = false;
     // The width the page sets before it draws, in user space; none: the
     // PostScript default of 1.
     std::optional<double> linewidth;
@@ -93,6 +98,15 @@ double raised(double w, double least);
 // default of 1, raised to the thinnest; none where the page keeps the
 // default.
 std::optional<double> first_width(const Setup& setup);
+
+// Whether the document's head holds the box in fields stored again at its
+// end (box(), end()).
+inline bool box_at_end(const Setup& s) { return s.tight && !s.in_place; }
+
+// A text padded with spaces to n characters: the room of a box's field.
+std::string padded(std::string t, std::size_t n);
+// The characters of the longest std::int64_t, its sign included.
+constexpr std::size_t widest_number = 20;
 
 // A number for a document: fixed notation with at most six decimals, its
 // trailing zeros and a trailing point dropped ("0.5", "2", "0"); a value

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace page {
@@ -46,8 +47,14 @@ std::string widthtext(double w, double least) {
     return number(std::fmax(std::isfinite(w) ? std::fmin(std::fabs(w), widest) : 0, least)) + " w\n";
 }
 
-std::string box(std::int64_t lox, std::int64_t loy, std::int64_t hix, std::int64_t hiy) {
+std::string boxnumbers(std::int64_t lox, std::int64_t loy, std::int64_t hix, std::int64_t hiy) {
     return std::to_string(lox) + " " + std::to_string(loy) + " " + std::to_string(hix) + " " + std::to_string(hiy);
+}
+
+// A box stored again at the page's end: in the room of any box, spaces
+// after its numbers.
+std::string boxfield(std::int64_t lox, std::int64_t loy, std::int64_t hix, std::int64_t hiy) {
+    return padded(boxnumbers(lox, loy, hix, hiy), 4 * widest_number + 3);
 }
 
 }  // namespace
@@ -86,6 +93,7 @@ void Pdf::colour(unsigned i, float r, float g, float b) {
 }
 
 void Pdf::begin(const Setup& setup) {
+    boxed_ = box_at_end(setup);
     producer_ = setup.producer;
     title_ = setup.title;
     make(black, "0 0 0 RG 0 0 0 rg\n", true);
@@ -127,8 +135,10 @@ void Pdf::begin(const Setup& setup) {
 void Pdf::open(std::int64_t lox, std::int64_t loy, std::int64_t hix, std::int64_t hiy) {
     const unsigned n = next();
     pages_.push_back(n);
-    object(n, "<< /Type /Page /Parent 2 0 R /MediaBox [" + box(lox, loy, hix, hiy) + "] /Resources << >> /Contents " +
-                  std::to_string(n + 1) + " 0 R >>\nendobj\n");
+    const std::string head = "<< /Type /Page /Parent 2 0 R /MediaBox [";
+    if (boxed_) mediabox_ = out_->tell() + std::to_string(n).size() + std::string_view(" 0 obj\n").size() + head.size();
+    object(n, head + (boxed_ ? boxfield(lox, loy, hix, hiy) : boxnumbers(lox, loy, hix, hiy)) +
+                  "] /Resources << >> /Contents " + std::to_string(n + 1) + " 0 R >>\nendobj\n");
     object(n + 1, "<< /Length " + std::to_string(n + 2) + " 0 R >>\nstream\n");
     streamstart_ = written_;
     // Each page's drawing starts from the defaults.
@@ -143,12 +153,23 @@ void Pdf::close() {
     object(next(), std::to_string(length) + "\nendobj\n");
 }
 
+void Pdf::box(std::int64_t lox, std::int64_t loy, std::int64_t hix, std::int64_t hiy) {
+    if (boxed_) box_ = boxfield(lox, loy, hix, hiy);
+}
+
+void Pdf::settle() {
+    if (!box_.empty()) out_->patch(mediabox_, box_);
+    box_.clear();
+}
+
 void Pdf::page(std::int64_t lox, std::int64_t loy, std::int64_t hix, std::int64_t hiy) {
+    settle();
     close();
     open(lox, loy, hix, hiy);
 }
 
 void Pdf::end() {
+    settle();
     // A book's page ends at the next begin() or at finish().
     if (book_) return;
     close();

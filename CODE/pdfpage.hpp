@@ -58,7 +58,13 @@ class Pdf {
     // Ends the page drawn so far (its paths painted) and starts the next,
     // with the box given and the setup's transformation.
     void page(std::int64_t lox, std::int64_t loy, std::int64_t hix, std::int64_t hiy);
-    // The rest of the document, after the last path has been painted.
+    // The box of what the page drawn so far draws, for a document that
+    // takes it at its page's end (Setup::tight); any other keeps the box it
+    // was begun with.
+    void box(std::int64_t lox, std::int64_t loy, std::int64_t hix, std::int64_t hiy);
+    // The rest of the document, after the last path has been painted (a
+    // book's page: the page); the page's box stored in its MediaBox where
+    // it is set at the end.
     void end();
     // A book's page, from the next begin() on, is the item at the end of
     // this path in the document's outline: an item for each name of the
@@ -162,6 +168,8 @@ class Pdf {
     void open(std::int64_t lox, std::int64_t loy, std::int64_t hix, std::int64_t hiy);
     // The content stream's end and its length.
     void close();
+    // The page's box, where box() set one, stored over its MediaBox.
+    void settle();
     // The document's end: the Info dictionary, the cross-reference table
     // and the trailer.
     void tail();
@@ -178,6 +186,11 @@ class Pdf {
     std::vector<unsigned> pages_;                               // the pages' objects
     std::uint64_t streamstart_ = 0;                             // the content stream's first byte
     std::string drawing_;  // what a content stream begins with: its settings and transformation
+    // A box set at the page's end: where the page's MediaBox numbers are
+    // stored, and the box's field once box() gave it.
+    bool boxed_ = false;
+    std::uint64_t mediabox_ = 0;
+    std::string box_;
     std::string producer_, title_;
     // A book's: the outline's path of each page, in order.
     bool book_ = false;

@@ -299,4 +299,77 @@ TEST(PdfPage, ABookOfPagesWithSetupsOfTheirOwnAndAnOutline) {
                   17));
 }
 
+TEST(PdfPage, ABoxSetAtThePagesEndIsStoredInItsMediaBox) {
+    // Each page of a book its own box, given before its end, in the room
+    // of any box (four numbers of 20 characters), spaces after them; a
+    // page given none keeps the box it was begun with. A document written
+    // in place keeps its box as a document without a box set at the end.
+    const auto room = [](const std::string& box) { return box + std::string(83 - box.size(), ' '); };
+    const std::string stream = "1 j\n1 2 m\n3 4 l\nS\n";
+    auto page = [](unsigned n, const std::string& box) {
+        return "<< /Type /Page /Parent 2 0 R /MediaBox [" + box + "] /Resources << >> /Contents " +
+               std::to_string(n + 1) + " 0 R >>\n";
+    };
+    auto contents = [&](unsigned n) {
+        return "<< /Length " + std::to_string(n + 2) + " 0 R >>\nstream\n" + stream + "endstream\n";
+    };
+    const std::string length = std::to_string(stream.size()) + "\n";
+    page::Setup tight;
+    tight.hix = tight.hiy = 100;
+    tight.tight = true;
+    tight.title = "t";
+    tight.producer = "p";
+    const auto line = [](page::Pdf& doc) {
+        page::Pdf::Cursor w(doc);
+        w.move(1, 2);
+        w.line(3, 4);
+        w.stroke();
+    };
+
+    plat::Writer out;
+    out.to_memory(plat::Mode::binary);
+    page::Pdf book(out, page::Pdf::Book{});
+    for (int p = 0; p < 3; ++p) {
+        book.mark({"a"});
+        book.begin(tight);
+        line(book);
+        if (p != 1) book.box(-2147483648LL - p, -7, 305, 2147483647);
+        book.end();
+    }
+    book.finish("b");
+    EXPECT_EQ(out.taken(), pdf({{3, page(3, room("-2147483648 -7 305 2147483647"))},
+                                {4, contents(3)},
+                                {5, length},
+                                {6, page(6, room("0 0 100 100"))},
+                                {7, contents(6)},
+                                {8, length},
+                                {9, page(9, room("-2147483650 -7 305 2147483647"))},
+                                {10, contents(9)},
+                                {11, length},
+                                {12, "<< /Type /Outlines /First 13 0 R /Last 15 0 R /Count 3 >>\n"},
+                                {13, "<< /Title (a) /Parent 12 0 R /Next 14 0 R /Dest [3 0 R /Fit] >>\n"},
+                                {14, "<< /Title (a) /Parent 12 0 R /Prev 13 0 R /Next 15 0 R /Dest [6 0 R /Fit] >>\n"},
+                                {15, "<< /Title (a) /Parent 12 0 R /Prev 14 0 R /Dest [9 0 R /Fit] >>\n"},
+                                {1, "<< /Type /Catalog /Pages 2 0 R /Outlines 12 0 R /PageMode /UseOutlines >>\n"},
+                                {2, "<< /Type /Pages /Kids [3 0 R 6 0 R 9 0 R] /Count 3 >>\n"},
+                                {16, "<< /Producer (p) /Title (b) >>\n"}},
+                               16));
+
+    page::Setup in_place = tight;
+    in_place.in_place = true;
+    out.to_memory(plat::Mode::binary);
+    page::Pdf doc(out);
+    doc.begin(in_place);
+    line(doc);
+    doc.box(1, 2, 3, 4);
+    doc.end();
+    EXPECT_EQ(out.taken(), pdf({{1, "<< /Type /Catalog /Pages 2 0 R >>\n"},
+                                {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>\n"},
+                                {3, page(3, "0 0 100 100")},
+                                {4, contents(3)},
+                                {5, length},
+                                {6, "<< /Producer (p) /Title (t) >>\n"}},
+                               6));
+}
+
 }  // namespace

@@ -4,14 +4,27 @@ namespace page {
 
 namespace {
 
+constexpr std::string_view boxcomment = "%%BoundingBox: ";
+
+std::string numbers(const Setup& s) {
+    return std::to_string(s.lox) + " " + std::to_string(s.loy) + " " + std::to_string(s.hix) + " " +
+           std::to_string(s.hiy);
+}
+
 // The EPS page carries its box in its header; any other PostScript page
 // carries it before showpage.
 std::string boxline(const Setup& s) {
-    return "%%BoundingBox: " + std::to_string(s.lox) + " " + std::to_string(s.loy) + " " + std::to_string(s.hix) + " " +
-           std::to_string(s.hiy) + "\n";
+    return std::string(boxcomment) + (s.eps && box_at_end(s) ? ps_box_field(s) : numbers(s)) + "\n";
 }
 
 }  // namespace
+
+std::size_t ps_box_at(const Setup& setup) {
+    return setup.epsfirst.size() + (setup.boxfirst ? 0 : setup.comments.size()) + boxcomment.size();
+}
+
+// Four numbers and the spaces between them.
+std::string ps_box_field(const Setup& setup) { return padded(numbers(setup), 4 * widest_number + 3); }
 
 std::string ps_prologue(const Setup& setup) {
     std::string t = setup.eps ? setup.epsfirst : setup.first;

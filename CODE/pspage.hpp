@@ -31,6 +31,11 @@ constexpr unsigned settings = 256;
 // path, and the trailer.
 std::string ps_prologue(const Setup& setup);
 std::string ps_trailer(const Setup& setup);
+// An EPS page whose box is set at its end: where the box's numbers begin
+// in the header, and the numbers as the header holds them, with the room of
+// any box.
+std::size_t ps_box_at(const Setup& setup);
+std::string ps_box_field(const Setup& setup);
 // A colour's line ("r g b setrgbcolor", each part with six decimals; black
 // as whole-number zeros).
 std::string ps_colour(float r, float g, float b);
@@ -50,10 +55,25 @@ class Ps {
     void begin(const Setup& setup) {
         setup_ = setup;
         least_ = thinnest(setup);
-        out_->str(ps_prologue(setup));
+        const std::string head = ps_prologue(setup);
+        if (boxed()) field_ = out_->tell() + out_->ready(std::string_view(head).substr(0, ps_box_at(setup))).size();
+        out_->str(head);
     }
-    // The rest of the page, after the last path has been painted.
-    void end() { out_->str(ps_trailer(setup_)); }
+    // The box of what the page draws, for an EPS page that takes it at its
+    // end (Setup::tight); any other keeps the setup's.
+    void box(std::int64_t lox, std::int64_t loy, std::int64_t hix, std::int64_t hiy) {
+        if (!boxed()) return;
+        setup_.lox = lox;
+        setup_.loy = loy;
+        setup_.hix = hix;
+        setup_.hiy = hiy;
+    }
+    // The rest of the page, after the last path has been painted; the box
+    // stored in the header where it is set at the end.
+    void end() {
+        out_->str(ps_trailer(setup_));
+        if (boxed()) out_->patch(field_, ps_box_field(setup_));
+    }
 
     // Setting i: a pen of width w ("%f setlinewidth"), raised to the
     // thinnest the setup allows, or a colour.
@@ -111,10 +131,13 @@ class Ps {
         std::memcpy(t.text, stored, t.size);
     }
 
+    bool boxed() const { return setup_.eps && box_at_end(setup_); }
+
     plat::Writer* out_;
     std::vector<Text> texts_;
     Setup setup_;
     double least_ = 0;  // the thinnest width, in user space; 0: any
+    std::uint64_t field_ = 0;  // where the header's box numbers are stored
 };
 
 }  // namespace page

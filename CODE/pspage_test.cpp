@@ -107,4 +107,62 @@ TEST(PsPage, TheSetupGivesTheHeaderTheTransformationAndTheTrailer) {
     }
 }
 
+// A page begun with the setup, a line drawn, the box given, ended.
+template <plat::Mode M>
+std::string boxed(const page::Setup& setup) {
+    plat::Writer out;
+    out.to_memory(M);
+    page::Ps<M> doc(out);
+    doc.begin(setup);
+    typename page::Ps<M>::Cursor w(doc);
+    w.room(100);
+    w.move(1, 2);
+    w.line(3, 4);
+    w.stroke();
+    w.commit();
+    doc.box(-5, 7, 300, 2147483647);
+    doc.end();
+    return out.taken();
+}
+
+TEST(PsPage, ABoxSetAtTheEndIsStoredInTheEpsHeader) {
+    // The box's line keeps the room of any box, spaces after its numbers,
+    // wherever the header has it and whichever the line ends; a page
+    // written in place, and a page that is not EPS, keep their box.
+    page::Setup after;  // the box after the program's comments, as kalvane has it
+    after.hix = 612;
+    after.hiy = 792;
+    after.eps = after.tight = true;
+    after.comments = "%%Creator: one\n";
+    page::Setup first = after;  // right after the first line, as orbisk has it
+    first.boxfirst = true;
+    first.epsfirst = "%!PS-Adobe-2.0 EPSF-1.2\n";
+    page::Setup in_place = after, plain = after;
+    in_place.in_place = true;
+    plain.eps = false;
+    const std::string tail =
+        "%%EndComments\n/m {moveto} def\n/l {lineto} def\n/s {stroke} def\n/f {fill} def\n/n {newpath} def\n"
+        "1 setlinejoin\nn\n1 2 m\n3 4 l\ns\n";
+    const std::string numbers = "-5 7 300 2147483647";  // in the room of four 20-character numbers
+    const std::string box = "%%BoundingBox: " + numbers + std::string(83 - numbers.size(), ' ') + "\n";
+    const struct {
+        const page::Setup& setup;
+        std::string page;
+    } cases[] = {
+        {after, "%!PS-Adobe-1.0\n%%Creator: one\n" + box + tail + "showpage\n"},
+        {first, "%!PS-Adobe-2.0 EPSF-1.2\n" + box + "%%Creator: one\n" + tail + "showpage\n"},
+        {in_place, "%!PS-Adobe-1.0\n%%Creator: one\n%%BoundingBox: 0 0 612 792\n" + tail + "showpage\n"},
+        {plain, "%!PS-Adobe-1.0\n%%Creator: one\n" + tail + "%%BoundingBox: 0 0 612 792\nshowpage\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(boxed<plat::Mode::binary>(c.setup), c.page);
+        std::string crlf;
+        for (char ch : c.page) {
+            if (ch == '\n') crlf += '\r';
+            crlf += ch;
+        }
+        EXPECT_EQ(boxed<plat::Mode::text>(c.setup), crlf);
+    }
+}
+
 }  // namespace

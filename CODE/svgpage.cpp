@@ -38,6 +38,43 @@ std::string hex(float r, float g, float b) {
     return t;
 }
 
+// hi - lo, for any two numbers.
+std::string extent(std::int64_t lo, std::int64_t hi) {
+    const auto l = static_cast<std::uint64_t>(lo), h = static_cast<std::uint64_t>(hi);
+    if (hi >= lo) return std::to_string(h - l);
+    std::string t = "-";
+    return t.append(std::to_string(l - h));
+}
+
+// -v, for any number.
+std::string negated(std::int64_t v) {
+    if (v == 0) return "0";
+    const std::string t = std::to_string(v);
+    if (v < 0) return t.substr(1);
+    std::string m = "-";
+    return m.append(t);
+}
+
+// The <svg> element's size and canvas, and the page's group's matrix: the
+// attributes that follow the box. Where the box is set at the end, each is
+// padded to the room of any box (spaces between attributes, which XML
+// readers pass over).
+std::string canvas(std::int64_t lox, std::int64_t loy, std::int64_t hix, std::int64_t hiy, bool room) {
+    const std::string widest(widest_number + 1, '9');
+    const std::string w = room ? widest : extent(lox, hix), h = room ? widest : extent(loy, hiy);
+    std::string t = "width=\"" + w + "pt\" height=\"" + h + "pt\" viewBox=\"0 0 " + w + " " + h + "\"";
+    if (room) t = padded(canvas(lox, loy, hix, hiy, false), t.size());
+    return t;
+}
+
+std::string matrix(std::int64_t lox, std::int64_t hiy, bool room) {
+    const std::string widest(widest_number, '9');
+    const std::string x = room ? widest : negated(lox), y = room ? widest : std::to_string(hiy);
+    std::string t = "transform=\"matrix(1 0 0 -1 " + x + " " + y + ")\"";
+    if (room) t = padded(matrix(lox, hiy, false), t.size());
+    return t;
+}
+
 }  // namespace
 
 std::string Svg::widthtext(double w) const {
@@ -59,14 +96,17 @@ void Svg::begin(const Setup& setup) {
     if (!std::isfinite(thinnest_)) thinnest_ = 0.24;
     thinnest_ = std::fmax(thinnest_, thinnest(setup));
 
-    const std::string w = std::to_string(setup.hix - setup.lox), h = std::to_string(setup.hiy - setup.loy);
+    boxed_ = box_at_end(setup);
     out.str("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-    out.str(R"(<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width=")" + w + "pt\" height=\"" + h +
-            "pt\" viewBox=\"0 0 " + w + " " + h + "\">\n");
+    out.str(R"(<svg xmlns="http://www.w3.org/2000/svg" version="1.1" )");
+    canvas_ = out.tell();
+    out.str(canvas(setup.lox, setup.loy, setup.hix, setup.hiy, boxed_) + ">\n");
     out.str("<title>" + xmltext(setup.title) + "</title>\n");
     // The page's points, y up, from the box's lower left corner.
-    out.str("<g transform=\"matrix(1 0 0 -1 " + std::to_string(-setup.lox) + " " + std::to_string(setup.hiy) +
-            ")\" fill=\"none\" stroke-linejoin=\"round\" stroke-linecap=\"butt\">\n");
+    out.str("<g ");
+    matrix_ = out.tell();
+    out.str(matrix(setup.lox, setup.hiy, boxed_) +
+            " fill=\"none\" stroke-linejoin=\"round\" stroke-linecap=\"butt\">\n");
     std::string steps;
     for (const Step& s : setup.steps) {
         if (!steps.empty()) steps += ' ';
@@ -113,7 +153,21 @@ char* Svg::paint(char* op, bool stroke, std::uint16_t colour, std::uint16_t widt
     return out_->reserve(n);
 }
 
-void Svg::end() { out_->str("</g>\n</g>\n</svg>\n"); }
+void Svg::box(std::int64_t lox, std::int64_t loy, std::int64_t hix, std::int64_t hiy) {
+    if (!boxed_) return;
+    lox_ = lox;
+    loy_ = loy;
+    hix_ = hix;
+    hiy_ = hiy;
+    boxset_ = true;
+}
+
+void Svg::end() {
+    out_->str("</g>\n</g>\n</svg>\n");
+    if (!boxset_) return;
+    out_->patch(canvas_, canvas(lox_, loy_, hix_, hiy_, true));
+    out_->patch(matrix_, matrix(lox_, hiy_, true));
+}
 
 void Svg::width(unsigned i, float w) {
     make(texts_[i], widthtext(w), "");

@@ -49,7 +49,11 @@ class Svg {
 
     // The document up to the first path.
     void begin(const Setup& setup);
-    // The rest of the document, after the last path has been painted.
+    // The box of what the page draws, for a document that takes it at its
+    // end (Setup::tight); any other keeps the setup's.
+    void box(std::int64_t lox, std::int64_t loy, std::int64_t hix, std::int64_t hiy);
+    // The rest of the document, after the last path has been painted; the
+    // box stored in the head where it is set at the end.
     void end();
 
     void width(unsigned i, float w);
@@ -203,6 +207,11 @@ class Svg {
     // strokes, which PostScript draws a device pixel wide, would vanish
     // from a rendering of the document.
     double thinnest_ = 1;
+    // A box set at the end: the fields of the head that hold it, and the
+    // box.
+    bool boxed_ = false, boxset_ = false;
+    std::uint64_t canvas_ = 0, matrix_ = 0;
+    std::int64_t lox_ = 0, loy_ = 0, hix_ = 0, hiy_ = 0;
 };
 
 }  // namespace page

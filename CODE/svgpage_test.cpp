@@ -148,4 +148,55 @@ TEST(SvgPage, TheTitleIsText) {
     }
 }
 
+// A document of one line, begun with the setup, the box given before its
+// end.
+std::string boxed(const page::Setup& setup) {
+    plat::Writer out;
+    out.to_memory(plat::Mode::binary);
+    page::Svg doc(out);
+    doc.begin(setup);
+    page::Svg::Cursor w(doc);
+    w.room(100);
+    w.move(1, 2);
+    w.line(3, 4);
+    w.stroke();
+    w.commit();
+    doc.box(-5, 7, 305, 2147483647);
+    doc.end();
+    return out.taken();
+}
+
+TEST(SvgPage, ABoxSetAtTheEndIsStoredInTheHead) {
+    // The canvas's size and the group's matrix that brings the box's
+    // corner to the origin, each with the room of any box (numbers of 21
+    // and 20 characters), spaces after them; a document written in place
+    // keeps the box it was begun with.
+    page::Setup tight;
+    tight.hix = tight.hiy = 100;
+    tight.tight = true;
+    tight.title = "t";
+    page::Setup in_place = tight, sheet = tight;
+    in_place.in_place = true;
+    sheet.tight = false;
+    const auto page = [](const std::string& canvas, const std::string& matrix) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" " +
+               canvas + ">\n<title>t</title>\n<g " + matrix +
+               " fill=\"none\" stroke-linejoin=\"round\" stroke-linecap=\"butt\">\n<g transform=\"\">\n"
+               "<path d=\"M1 2L3 4\" stroke=\"#000000\" stroke-width=\"1\"/>\n</g>\n</g>\n</svg>\n";
+    };
+    const auto room = [](const std::string& t, std::size_t n) { return t + std::string(n - t.size(), ' '); };
+    const std::string w21(21, '9'), w20(20, '9');
+    const std::size_t canvas =
+                          ("width=\"" + w21 + "pt\" height=\"" + w21 + "pt\" viewBox=\"0 0 " + w21 + " " + w21 + "\"")
+                              .size(),
+                      matrix = ("transform=\"matrix(1 0 0 -1 " + w20 + " " + w20 + ")\"").size();
+    EXPECT_EQ(boxed(tight), page(room(R"(width="310pt" height="2147483640pt" viewBox="0 0 310 2147483640")", canvas),
+                                 room(R"x(transform="matrix(1 0 0 -1 5 2147483647)")x", matrix)));
+    const std::string unchanged =
+        page(R"(width="100pt" height="100pt" viewBox="0 0 100 100")", R"x(transform="matrix(1 0 0 -1 0 100)")x");
+    EXPECT_EQ(boxed(sheet), unchanged);
+    EXPECT_EQ(boxed(in_place), unchanged);
+}
+
 }  // namespace
