@@ -34,6 +34,15 @@ constexpr std::int32_t largest = 1 << 17;
 // paints. Each part of the path is a list of corners, closed from its last
 // to its first. Parts of fewer than three corners, and the sides of no
 // length, paint nothing.
+//
+// A path of one part (besides those that paint nothing) that does not
+// cross or touch itself comes back as it is, less its repeated corners.
+// Any other comes back as the edges of the painted area, each loop with
+// the painted side on its left (with y upward, outlines counterclockwise
+// and holes clockwise), from its lowest corner (the leftmost of the
+// lowest), in the order of those corners; a corner in a straight run of
+// its loop is left out. Coordinates beyond +-largest are taken as
+// +-largest, and the corners past the most-th are left out.
 std::vector<std::vector<Point>> loops(std::span<const std::vector<Corner>> parts);
 
 }  // namespace page::fillarea
