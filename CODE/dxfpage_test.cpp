@@ -1102,8 +1102,9 @@ TEST(DxfPage, PartsOfNoLengthLeftOut) {
 }
 
 TEST(DxfPage, FillsAsHatches) {
-    // A bow tie: one loop, as the fill area gives it; parts of fewer than
-    // three corners fill nothing, and a fill of nothing writes nothing.
+    // A bow tie: its two triangles, meeting where its sides cross, as the
+    // fill area gives them; parts of fewer than three corners fill
+    // nothing, and a fill of nothing writes nothing.
     const std::string e = entities(drawing(plot(), [](page::Dxf::Cursor& w) {
         w.move(0, 0);
         w.line(10, 10);
@@ -1117,16 +1118,18 @@ TEST(DxfPage, FillsAsHatches) {
         w.fill();
     }));
     EXPECT_EQ(values(e, "0"), std::vector<std::string>{"HATCH"});
-    EXPECT_EQ(values(e, "91"), std::vector<std::string>{"1"});
-    EXPECT_EQ(values(e, "93"), std::vector<std::string>{"4"});
-    EXPECT_EQ(values(e, "10"), (std::vector<std::string>{"0", "7.0556", "7.9022", "7.9022", "7.0556"}));
-    EXPECT_EQ(values(e, "20"), (std::vector<std::string>{"0", "7.0556", "7.9022", "7.0556", "7.9022"}));
+    EXPECT_EQ(values(e, "91"), std::vector<std::string>{"2"});
+    EXPECT_EQ(values(e, "93"), (std::vector<std::string>{"3", "3"}));
+    EXPECT_EQ(values(e, "10"),
+              (std::vector<std::string>{"0", "7.0556", "7.4789", "7.0556", "7.9022", "7.9022", "7.4789"}));
+    EXPECT_EQ(values(e, "20"),
+              (std::vector<std::string>{"0", "7.0556", "7.4789", "7.9022", "7.0556", "7.9022", "7.4789"}));
 
-    // Past the most corners a fill holds: a piece of its own, and on from
-    // the current point.
+    // Past the most corners a fill holds (a convex polygon of 300): a
+    // piece of its own, and on from the current point.
     const std::string big = entities(drawing(plot(), [](page::Dxf::Cursor& w) {
         w.move(0, 0);
-        for (unsigned k = 1; k < 300; ++k) w.line(k, k % 2 == 0 ? 0 : 1000 + k);
+        for (unsigned k = 1; k < 300; ++k) w.line(k, k * k);
         w.fill();
     }));
     EXPECT_EQ(values(big, "93"), (std::vector<std::string>{"256", "45"}));
