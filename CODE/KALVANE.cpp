@@ -564,9 +564,7 @@ int drawplot(D& doc, const std::string& title) {
     const bool tight = s.tight && (runs.kind == page::Kind::svg || runs.kind == page::Kind::pdf ||
                                    (runs.kind == page::Kind::postscript && s.eps));
     if (tight && s.in_place && !(book && book_in_place_told)) {
-        // The runs' line of a name, "kalvane: NAME: ...", though the run
-        // goes on.
-        plat::runs::failure(pagename, "written in place; its box is the sheet's");
+        plat::runs::note(pagename, "written in place; its box is the sheet's");
         book_in_place_told = book.has_value();
     }
     plat::upcase(plotf);

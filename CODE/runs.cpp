@@ -155,6 +155,8 @@ void wrote(const std::string& page, const std::string& name) {
 
 void failure(std::string_view name, std::string_view what) { line(name, what); }
 
+void note(std::string_view name, std::string_view what) { line(name, what); }
+
 int convert(const Settings& s, const std::vector<std::string>& names, const Inputs& inputs, Run run) {
     if (!s.each || names.empty()) {
         // The last name counts; the others are said to be left out.

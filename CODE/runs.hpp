@@ -115,5 +115,7 @@ void wrote(const std::string& page, const std::string& name);
 
 // The line of a run that failed, on standard error: "PROGRAM: NAME: WHAT".
 void failure(std::string_view name, std::string_view what);
+// The same line for a run that goes on: what it does otherwise than asked.
+void note(std::string_view name, std::string_view what);
 
 }  // namespace plat::runs
