@@ -129,7 +129,7 @@ Dxf::Dxf(plat::Writer& out, std::size_t bound) : out_(&out), bound_(std::min(std
     texts_[initial] = {false, 7, 0};
 }
 
-std::string Dxf::hex(std::uint64_t h) const {
+std::string Dxf::hex(std::uint64_t h) {
     static const char digits[] = "0123456789ABCDEF";
     char t[16];
     int n = 0;
@@ -147,7 +147,13 @@ std::int64_t Dxf::y(double u, double v) const { return rounded(b_ * u + d_ * v +
 std::int64_t Dxf::rounded(double r) const {
     // Where no corner can leave the range, the nearest whole number, halves
     // away from zero, as llround gives it.
-    if (bounded_) return r < 0 ? -static_cast<std::int64_t>(0.5 - r) : static_cast<std::int64_t>(r + 0.5);
+    if (bounded_) {
+        auto n = static_cast<std::int64_t>(r);  // toward zero; the rest exact
+        const double rest = r - static_cast<double>(n);
+        if (rest >= 0.5) ++n;
+        if (rest <= -0.5) --n;
+        return n;
+    }
     r = std::fmin(std::fmax(r, -1e15), 1e15);
     return std::isfinite(r) ? std::llround(r) : 0;
 }
@@ -200,7 +206,7 @@ void Dxf::colour(unsigned i, float /*r*/, float /*g*/, float /*b*/) {
     texts_[i] = {true, i == 0 ? 7 : static_cast<int>(i), 0};
 }
 
-std::string Dxf::handseed(std::uint64_t seed) const {
+std::string Dxf::handseed(std::uint64_t seed) {
     const std::string h = hex(seed);
     return h + "\n" + comments(seedroom - h.size() - 1);
 }
@@ -445,15 +451,12 @@ void Dxf::stroke(const Vertex* from, const Vertex* to) {
             for (std::size_t k = 0; k < n; ++k) {
                 char* w = out_->reserve(64);
                 const bool second = n == 2 && k == 1;
-                std::memcpy(w, second ? "11\n" : "10\n", 3);
-                w = dxf::length(w + 3, first[2 * k]);
-                std::memcpy(w, second ? "\n21\n" : "\n20\n", 4);
-                w = dxf::length(w + 4, first[2 * k + 1]);
+                w = std::copy_n(second ? "11\n" : "10\n", 3, w);
+                w = dxf::length(w, first[2 * k]);
+                w = std::copy_n(second ? "\n21\n" : "\n20\n", 4, w);
+                w = dxf::length(w, first[2 * k + 1]);
                 *w++ = '\n';
-                if (n == 2) {
-                    std::memcpy(w, second ? "31\n0\n" : "30\n0\n", 5);
-                    w += 5;
-                }
+                if (n == 2) w = std::copy_n(second ? "31\n0\n" : "30\n0\n", 5, w);
                 out_->commit(w);
             }
         }
@@ -520,10 +523,10 @@ void Dxf::hatch(const std::vector<std::vector<fillarea::Corner>>& parts) {
         out_->put('\n');
         for (const auto& p : pts) {
             char* o = out_->reserve(64);
-            std::memcpy(o, "10\n", 3);
-            o = dxf::length(o + 3, p[0]);
-            std::memcpy(o, "\n20\n", 4);
-            o = dxf::length(o + 4, p[1]);
+            o = std::copy_n("10\n", 3, o);
+            o = dxf::length(o, p[0]);
+            o = std::copy_n("\n20\n", 4, o);
+            o = dxf::length(o, p[1]);
             *o++ = '\n';
             out_->commit(o);
         }

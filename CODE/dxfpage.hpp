@@ -157,10 +157,10 @@ class Dxf {
     // The LAYER table: layer 0, the frame's, the pens' layers used (all:
     // every pen's), filled with comments to size bytes (0: as it is).
     std::string layers(bool all, std::size_t size) const;
-    std::string handseed(std::uint64_t seed) const;
+    static std::string handseed(std::uint64_t seed);
     // The standard weight of a width in user space, as the page draws it.
     int weight(double w) const;
-    std::string hex(std::uint64_t h) const;
+    static std::string hex(std::uint64_t h);
     std::int64_t x(double u, double v) const;
     std::int64_t y(double u, double v) const;
     std::int64_t rounded(double r) const;

@@ -136,7 +136,7 @@ class Ps {
     plat::Writer* out_;
     std::vector<Text> texts_;
     Setup setup_;
-    double least_ = 0;  // the thinnest width, in user space; 0: any
+    double least_ = 0;         // the thinnest width, in user space; 0: any
     std::uint64_t field_ = 0;  // where the header's box numbers are stored
 };
 

@@ -30,7 +30,8 @@ const std::string checker = (std::filesystem::path(__FILE__).parent_path() / "dx
 // empty.
 const std::string& python() {
     static const std::string found = [] {
-        for (const std::string p : {"python3", "/usr/bin/python3"}) {
+        for (const char* const name : {"python3", "/usr/bin/python3"}) {
+            std::string p = name;
             if (p.front() != '/' && !harness::have_tool(p)) continue;
             harness::Options o;
             o.native = true;
@@ -232,7 +233,7 @@ std::string thin_plot() {
     p.pen(4).move(200, 2800);
     for (int i = 0; i < 400; ++i)
         p.draw(static_cast<std::uint16_t>(200 + 5 * i), static_cast<std::uint16_t>(2800 + (i % 20) * 10));
-    return p.end();
+    return p.end().bytes();
 }
 
 // Every kind of record: vectors that join and do not, offset and
@@ -255,7 +256,7 @@ std::string every_record() {
         s.fill(0, -1);
     }
     s.colour(2).fill(0, -1).fill(560, 200).fill(620, 300).fill(620, 200).fill(560, 300).fill(0, -1);
-    return s.end();
+    return s.end().bytes();
 }
 
 std::vector<std::string> real_slides() {

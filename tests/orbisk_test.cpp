@@ -811,9 +811,8 @@ TEST(Kinds, AMinimumWidthRaisesThinnerLines) {
     // 5 pt lines stand out of the frame by 2.5 pt, and the box takes them.
     const Geometry wide{639, 349, "1.099 1.509", "33 33 741 566"};
     const std::string body = "1 2 m\n3 4 l\n";
-    const std::string svgpaths = "<path d=\"M0 0L639 0L639 349L0 349L0 0\" stroke=\"#000000\" stroke-width=\"" +
-                                 raised + "\"/>\n<path d=\"M1 2L3 4\" stroke=\"#000000\" stroke-width=\"" + raised +
-                                 "\"/>\n";
+    const std::string svgpaths = R"(<path d="M0 0L639 0L639 349L0 349L0 0" stroke="#000000" stroke-width=")" + raised +
+                                 "\"/>\n<path d=\"M1 2L3 4\" stroke=\"#000000\" stroke-width=\"" + raised + "\"/>\n";
     const std::string content = "1 j\n" + raised +
                                 " w\n1 0 0 1 36 36 cm\n1.099 0 0 1.509 0 0 cm\n0 0 m\n639 0 l\n639 349 l\n0 349 l\n0 0 "
                                 "l\nS\n1 2 m\n3 4 l\nS\n";
