@@ -173,16 +173,17 @@ void Pdf::end() {
     // A book's page ends at the next begin() or at finish().
     if (book_) return;
     close();
-    if (pages_.size() > 1) {
-        std::string kids;
-        for (unsigned p : pages_) {
-            if (!kids.empty()) kids += ' ';
-            kids += std::to_string(p);
-            kids += " 0 R";
-        }
-        object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages_.size()) + " >>\nendobj\n");
-    }
+    if (pages_.size() > 1) tree();
     tail();
+}
+
+void Pdf::tree() {
+    std::string kids;
+    for (unsigned p : pages_) {
+        if (!kids.empty()) kids += ' ';
+        kids += std::to_string(p) + " 0 R";
+    }
+    object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages_.size()) + " >>\nendobj\n");
 }
 
 void Pdf::tail() {
@@ -272,12 +273,7 @@ void Pdf::finish(std::string_view title) {
     };
     write(write, root.below, outlines);
     object(1, "<< /Type /Catalog /Pages 2 0 R /Outlines " + ref(outlines) + " /PageMode /UseOutlines >>\nendobj\n");
-    std::string kids;
-    for (unsigned p : pages_) {
-        if (!kids.empty()) kids += ' ';
-        kids += ref(p);
-    }
-    object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages_.size()) + " >>\nendobj\n");
+    tree();
     title_ = std::string(title);
     tail();
 }

@@ -170,6 +170,8 @@ class Pdf {
     void close();
     // The page's box, where box() set one, stored over its MediaBox.
     void settle();
+    // The page tree of every page so far, as object 2.
+    void tree();
     // The document's end: the Info dictionary, the cross-reference table
     // and the trailer.
     void tail();
