@@ -601,9 +601,7 @@ std::string library_named(const std::string& word) {
 void library_hint(const std::string& word) {
     const std::string name = library_named(word);
     if (name.empty()) return;
-    plat::err().str(std::string(plat::program()) + ": " + name +
-                    " is a slide library: --each converts every slide it holds, or slbsplit takes them out\n");
-    plat::err().flush();
+    plat::say(name + " is a slide library: --each converts every slide it holds, or slbsplit takes them out");
 }
 
 // The mode lines of a run: its slide and its page as shown, and the

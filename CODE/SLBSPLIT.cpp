@@ -294,9 +294,8 @@ void split(const std::string& word, const std::vector<std::string>& names) {
 // The line on standard error after a run with problems.
 void told() {
     if (problems == 0) return;
-    con.flush();
-    plat::err().str("slbsplit: " + std::to_string(problems) + (problems == 1 ? " problem" : " problems") +
-                    (libname.empty() ? std::string() : " with " + libname) + "\n");
+    plat::say(std::to_string(problems) + (problems == 1 ? " problem" : " problems") +
+              (libname.empty() ? std::string() : " with " + libname));
 }
 
 // ================================================================ the command line
@@ -405,8 +404,7 @@ int main(int argc, char** argv) {
         }
     }
     if (failures > 0) {
-        con.flush();
-        plat::err().str("slbsplit: " + std::to_string(failures) + " of " + std::to_string(words.size()) + " failed\n");
+        plat::say(std::to_string(failures) + " of " + std::to_string(words.size()) + " failed");
     }
     plat::quit(failures == 0 ? done : failed);
 }

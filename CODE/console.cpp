@@ -54,14 +54,17 @@ Asked asked(int argc, const char* const* argv, bool first_only) {
     return Asked::nothing;
 }
 
-void long_options_hint() {
+void say(std::string_view text) {
     out().flush();
-    err().str(program_name);
-    err().str(": ");
-    err().str(long_options_pointer);
-    err().put('\n');
-    err().flush();
+    Writer& w = err();
+    w.str(program_name);
+    w.str(": ");
+    w.str(text);
+    w.put('\n');
+    w.flush();
 }
+
+void long_options_hint() { say(long_options_pointer); }
 
 [[noreturn]] void show_version(std::string_view program, std::string_view version) {
     Writer& w = out();
@@ -72,18 +75,7 @@ void long_options_hint() {
     quit(0);
 }
 
-void reason(std::string_view name, int error) {
-    // Standard output first, so that a terminal shows the two in order.
-    out().flush();
-    Writer& w = err();
-    w.str(program_name);
-    w.str(": ");
-    w.str(name);
-    w.str(": ");
-    w.str(std::strerror(error));
-    w.put('\n');
-    w.flush();
-}
+void reason(std::string_view name, int error) { say(std::string(name) + ": " + std::strerror(error)); }
 
 void report(const FileMessage& m, std::string_view shown, std::string_view tried, int error) {
     std::string name(shown);

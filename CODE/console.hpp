@@ -40,6 +40,11 @@ std::string_view program();
 enum class Asked { nothing, help, version };
 Asked asked(int argc, const char* const* argv, bool first_only);
 
+// One line on standard error, "PROGRAM: TEXT", standard output flushed
+// first so that a terminal shows the two in order: every line a program
+// writes there is one.
+void say(std::string_view text);
+
 // The words that point to the long options, at the end of the lines that do.
 constexpr std::string_view long_options_pointer = "--help lists the long options";
 

@@ -58,11 +58,7 @@ Command read(int argc, const char* const* argv) {
 
 void refuse_wrong(const Command& c) {
     if (c.wrong.empty()) return;
-    out().flush();
-    err().str(program());
-    err().str(": ");
-    err().str(c.wrong);
-    err().put('\n');
+    say(c.wrong);
     quit(status::nothing);
 }
 
@@ -107,17 +103,7 @@ std::optional<Identity> identity(const std::string& name) {
 std::map<Identity, std::string> inputs_read;    // each input, with the name it was read under
 std::map<Identity, std::string> pages_written;  // each page, with the name of its input
 
-void line(std::string_view name, std::string_view what) {
-    out().flush();
-    Writer& w = err();
-    w.str(program());
-    w.str(": ");
-    w.str(name);
-    w.str(": ");
-    w.str(what);
-    w.put('\n');
-    w.flush();
-}
+void line(std::string_view name, std::string_view what) { say(std::string(name) + ": " + std::string(what)); }
 
 // Whether a file of the name with one of the extensions is there, as typed
 // or in upper case.
@@ -161,10 +147,8 @@ int convert(const Settings& s, const std::vector<std::string>& names, const Inpu
     if (!s.each || names.empty()) {
         // The last name counts; the others are said to be left out.
         if (names.size() > 1 && !names.back().empty()) {
-            out().flush();
-            err().str(std::string(program()) + ": " + std::to_string(names.size()) + " names given; only the last (" +
-                      names.back() + ") is converted; --each converts every one\n");
-            err().flush();
+            say(std::to_string(names.size()) + " names given; only the last (" + names.back() +
+                ") is converted; --each converts every one");
         }
         return run({names.empty() ? "" : names.back(), false, "", ""}).status;
     }
@@ -200,9 +184,7 @@ int convert(const Settings& s, const std::vector<std::string>& names, const Inpu
             tally(run({tree::join(name, rel), true, std::string(rel.substr(0, folder_length(rel, "/"))), name}));
     }
     if (failed > 0) {
-        out().flush();
-        err().str(std::string(program()) + ": " + std::to_string(failed) + " of " + std::to_string(runs) + " failed\n");
-        err().flush();
+        say(std::to_string(failed) + " of " + std::to_string(runs) + " failed");
     }
     return result;
 }

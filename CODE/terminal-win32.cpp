@@ -64,13 +64,7 @@ void arguments(int& argc, char**& argv) {
     LocalFree(wide);
     const wildcards::Expanded x = wildcards::expand_words(words, wildcards::expanded_names(), wildcards::listing);
     wildcards::keep_matched(x.matched);
-    for (const std::string& name : x.passed_over) {
-        err().str(program());
-        err().str(": ");
-        err().str(name);
-        err().str(": a device's name on Windows; passed over\n");
-    }
-    err().flush();
+    for (const std::string& name : x.passed_over) say(name + ": a device's name on Windows; passed over");
     pointers.clear();
     for (std::string& w : words) pointers.push_back(w.data());
     pointers.push_back(nullptr);
