@@ -144,9 +144,15 @@ std::int64_t Dxf::x(double u, double v) const { return rounded(a_ * u + c_ * v +
 
 std::int64_t Dxf::y(double u, double v) const { return rounded(b_ * u + d_ * v + f_); }
 
+std::int64_t Dxf::clamped(double r) {
+    r = std::fmin(std::fmax(r, -1e15), 1e15);
+    return std::isfinite(r) ? std::llround(r) : 0;
+}
+
 std::int64_t Dxf::rounded(double r) const {
     // Where no corner can leave the range, the nearest whole number, halves
-    // away from zero, as llround gives it.
+    // away from zero, as llround gives it: a corner's place is a finite
+    // number then.
     if (bounded_) {
         auto n = static_cast<std::int64_t>(r);  // toward zero; the rest exact
         const double rest = r - static_cast<double>(n);
@@ -154,8 +160,7 @@ std::int64_t Dxf::rounded(double r) const {
         if (rest <= -0.5) --n;
         return n;
     }
-    r = std::fmin(std::fmax(r, -1e15), 1e15);
-    return std::isfinite(r) ? std::llround(r) : 0;
+    return clamped(r);
 }
 
 void Dxf::begin(const Setup& setup) {
@@ -264,7 +269,11 @@ void Dxf::head() {
         for (const double px : {static_cast<double>(setup_.lox), static_cast<double>(setup_.hix)}) {
             for (const double py : {static_cast<double>(setup_.loy), static_cast<double>(setup_.hiy)}) {
                 const double u = (d * (px - e) - c * (py - f)) / det, v = (a * (py - f) - b * (px - e)) / det;
-                const double mx = static_cast<double>(x(u, v)) / 10000, my = static_cast<double>(y(u, v)) / 10000;
+                // A page scaled to nothing: no corner of the box lies in the
+                // drawing's plane.
+                if (!std::isfinite(u) || !std::isfinite(v)) continue;
+                const double mx = static_cast<double>(clamped(a_ * u + c_ * v + e_)) / 10000;
+                const double my = static_cast<double>(clamped(b_ * u + d_ * v + f_)) / 10000;
                 lox = std::fmin(lox, mx), hix = std::fmax(hix, mx), loy = std::fmin(loy, my), hiy = std::fmax(hiy, my);
             }
         }

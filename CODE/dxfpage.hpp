@@ -163,7 +163,10 @@ class Dxf {
     static std::string hex(std::uint64_t h);
     std::int64_t x(double u, double v) const;
     std::int64_t y(double u, double v) const;
+    // A corner's place in the drawing's units, rounded.
     std::int64_t rounded(double r) const;
+    // Any place, within the range and 0 for no number.
+    static std::int64_t clamped(double r);
 
     plat::Writer* out_;
     std::size_t bound_;

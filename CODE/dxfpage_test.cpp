@@ -1176,6 +1176,27 @@ TEST(DxfPage, InPlaceListsEveryPenAndBoundsTheHandles) {
     EXPECT_EQ(layers(d), expected);
 }
 
+// A slide whose factor of x the page writes as 0.000: every corner at one
+// x, and no corner of the page's box in the drawing's plane, so the view
+// is the unit square.
+TEST(DxfPage, APageScaledToNothingAlongX) {
+    page::Setup s = slide();
+    s.steps.back().x = {0.0001, 3, 3};
+    const std::string d = drawing(s, [](page::Dxf::Cursor& w) {
+        w.move(0, 0);
+        w.line(72, 36);
+        w.stroke();
+    });
+    const std::string e = entities(d);
+    EXPECT_EQ(values(e, "10"), std::vector<std::string>{"12.7"});
+    EXPECT_EQ(values(e, "11"), std::vector<std::string>{"12.7"});
+    EXPECT_EQ(values(e, "21"), std::vector<std::string>{"38.1"});
+    const std::size_t from = d.find("\n2\n*Active\n") + 1;
+    const std::string view = d.substr(from, d.find("ENDTAB", from) - from);
+    EXPECT_EQ(values(view, "12"), std::vector<std::string>{"0.5"});
+    EXPECT_EQ(values(view, "40"), std::vector<std::string>{"1"});
+}
+
 TEST(DxfPage, TheDrawingWithoutThePagesTurn) {
     // A landscape page: the quarter turn and its offset are the sheet's.
     page::Setup s = slide();
