@@ -2,8 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <span>
 #include <vector>
 
 #include "file.hpp"
@@ -63,10 +66,30 @@ std::string resolved(std::string name, bool& through_descriptor) {
     return name;
 }
 
+// Whether the file of st is one of keep.
+bool among(const struct stat& st, std::span<const file::Identity> keep) {
+    const file::Identity id{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    return std::find(keep.begin(), keep.end(), id) != keep.end();
+}
+
+// Whether the file open at fd is one of keep; where it is, fd is closed.
+bool open_among(int fd, std::span<const file::Identity> keep) {
+    struct stat st {};
+    if (keep.empty() || fstat(fd, &st) != 0 || !among(st, keep)) return false;
+    ::close(fd);
+    return true;
+}
+
 }  // namespace
 
-bool Replacement::open(const std::string& name, Links links) {
+bool Replacement::open(const std::string& name, Links links, std::span<const file::Identity> keep) {
     abandon();
+    kept_ = false;
+    auto refuse = [this] {
+        kept_ = true;
+        errno = EINVAL;
+        return false;
+    };
     std::string target = name;
     bool exists = false;  // a regular file is there to be replaced
     mode_t mode = 0666 & ~creation_mask();
@@ -81,7 +104,13 @@ bool Replacement::open(const std::string& name, Links links) {
             }
             if (!S_ISREG(st.st_mode) || descriptor) {
                 // A device, a FIFO or an open descriptor: written as it is.
-                h_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+                // Cut only once it is known to be no file to keep (a link
+                // to an open descriptor may lead to one).
+                const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+                if (fd >= 0 && open_among(fd, keep)) return refuse();
+                struct stat now {};
+                if (fd >= 0 && fstat(fd, &now) == 0 && S_ISREG(now.st_mode)) static_cast<void>(ftruncate(fd, 0));
+                h_ = fd;
                 open_ = h_ >= 0;
                 return open_;
             }
@@ -99,6 +128,10 @@ bool Replacement::open(const std::string& name, Links links) {
         }
         exists = S_ISREG(st.st_mode);
     }
+    // The file at the resolved name, as it is now: the one the rename
+    // below replaces (a link there is replaced itself).
+    struct stat at {};
+    if (lstat(target.c_str(), &at) == 0 && S_ISREG(at.st_mode) && among(at, keep)) return refuse();
     if (exists) {
         // A file the user may not write (a page kept read-only) is not
         // replaced either, as opening it for writing would be refused.
@@ -138,8 +171,11 @@ bool Replacement::open(const std::string& name, Links links) {
     // reader.
     const int why = errno;
     if (exists) {
+        // Opened untruncated, and cut only once it is known to be no file
+        // to keep.
         const int flags = links == Links::follow ? 0 : O_NOFOLLOW | O_NONBLOCK;
-        const int direct = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | flags);
+        const int direct = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | flags);
+        if (direct >= 0 && open_among(direct, keep)) return refuse();
         if (direct >= 0 && links == Links::replace) {
             struct stat now {};
             if (fstat(direct, &now) != 0 || !S_ISREG(now.st_mode) ||
@@ -148,6 +184,12 @@ bool Replacement::open(const std::string& name, Links links) {
                 errno = why;
                 return false;
             }
+        }
+        if (direct >= 0 && ftruncate(direct, 0) != 0) {
+            const int cut = errno;
+            ::close(direct);
+            errno = cut;
+            return false;
         }
         if (direct >= 0) {
             h_ = direct;

@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "file.hpp"
@@ -51,8 +54,17 @@ file::Handle descriptor_of(HANDLE h) {
 
 // Windows has no symbolic links in the users' way, nor permission bits to
 // keep: the name itself is replaced, with a file of the usual attributes.
-bool Replacement::open(const std::string& name, Links /*links*/) {
+bool Replacement::open(const std::string& name, Links /*links*/, std::span<const file::Identity> keep) {
     abandon();
+    kept_ = false;
+    if (!keep.empty()) {
+        const std::optional<file::Identity> at = file::identity(name, true);
+        if (at && std::find(keep.begin(), keep.end(), *at) != keep.end()) {
+            kept_ = true;
+            errno = EINVAL;
+            return false;
+        }
+    }
     const std::wstring wname = widename(name);
     const DWORD attributes = GetFileAttributesW(wname.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {

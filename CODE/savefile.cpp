@@ -89,15 +89,10 @@ bool WholeFile::create(const std::string& name, Mode mode, Replacement::Links li
     unplaced_ = false;
     input_ = false;
     // A file the run reads is never the one it replaces.
-    if (!keep.empty()) {
-        const std::optional<file::Identity> target = file::identity(name, links == Replacement::Links::follow);
-        if (target && std::find(keep.begin(), keep.end(), *target) != keep.end()) {
-            input_ = true;
-            errno = EINVAL;
-            return false;
-        }
+    if (!r_.open(name, links, keep)) {
+        input_ = r_.kept();
+        return false;
     }
-    if (!r_.open(name, links)) return false;
     w_.adopt(r_.handle(), mode);
     return true;
 }

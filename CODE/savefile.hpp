@@ -71,8 +71,15 @@ class Replacement {
     // Opens the file to write: the temporary, with the permission bits of
     // the file it will replace where that exists (else those of a new file,
     // 0666 less the umask), or the named file itself as above. False when
-    // neither can be opened; errno then tells why.
-    bool open(const std::string& name, Links links = Links::follow);
+    // neither can be opened; errno then tells why. The name is resolved
+    // once, through its links as links says, and that file is the one
+    // checked and the one replaced: where it is one of the files of keep
+    // (by their file::identity), nothing is opened, kept() tells so and
+    // errno is EINVAL. A link put at the resolved name afterwards is
+    // replaced itself, never followed.
+    bool open(const std::string& name, Links links = Links::follow, std::span<const file::Identity> keep = {});
+    // Whether open() refused the name as one of the files to keep.
+    bool kept() const { return kept_; }
     // The descriptor to write to. It belongs to the writer it is given to,
     // which closes it (Writer::adopt) before commit() or abandon().
     file::Handle handle() const { return h_; }
@@ -91,6 +98,7 @@ class Replacement {
     std::string temp_;    // the temporary file; empty when writing directly
     file::Handle h_ = file::none;
     bool open_ = false;
+    bool kept_ = false;
 };
 
 // A writer's file written whole or not at all: create() gives the writer
