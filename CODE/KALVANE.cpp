@@ -9,6 +9,7 @@
 // turn runs from its names to its report, each as a run of its own.
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -16,14 +17,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
-#include "book.hpp"
 #include "console.hpp"
-#include "document.hpp"
 #include "keyboard.hpp"
 #include "longopts.hpp"
 #include "names.hpp"
+#include "output.hpp"
 #include "runs.hpp"
 #include "savefile.hpp"
 #include "wildcards.hpp"
@@ -45,13 +46,13 @@ struct pens {
 constexpr std::size_t pensize = 6;  // bytes of one pen in PEN.CFG
 constexpr int npens = 16;
 
-pens peninfo[npens];  // entry k is pen k + 1
+using table = std::array<pens, npens>;  // entry k is pen k + 1
 
 const char* const penfile = "pen.cfg";
 
 // Loads the table from PEN.CFG: at most its first 96 bytes, the rest of the
 // table keeping its zeros. 1 when the file cannot be opened.
-int readpendata() {
+int readpendata(table& peninfo) {
     plat::Reader f;
     if (!f.open(penfile, plat::Mode::binary)) {
         con.mute(false);  // the pen dialogue follows, quiet or not
@@ -70,7 +71,7 @@ int readpendata() {
 // Saves the table as the 96-byte image PEN.CFG holds. The file is replaced
 // whole, as a page is, so a failed save leaves the old table as it was. 0
 // when saved.
-int writependata() {
+int writependata(const table& peninfo) {
     unsigned char image[npens * pensize];
     for (int k = 0; k < npens; ++k) {
         plat::putle16(image + k * pensize, static_cast<std::uint16_t>(peninfo[k].penno));
@@ -91,7 +92,7 @@ int writependata() {
     return 0;
 }
 
-void showpendata() {
+void showpendata(const table& peninfo) {
     con.str("\nPen settings are:    Pen Number     Pen  Width");
     for (const pens& p : peninfo) {
         con.str("\n                ");
@@ -144,7 +145,7 @@ float readwidth(Prompt prompt) {
 // The pen dialogue: with fullconf, every pen's width in turn; without, single
 // pens chosen by number. Ends with the keep-changes question. The result is
 // the run's exit status.
-int reconfig(int fullconf) {
+int reconfig(table& peninfo, int fullconf) {
     if (fullconf != 0) {
         for (int i = 1; i <= npens; ++i) {
             float w = readwidth([i] {
@@ -156,15 +157,15 @@ int reconfig(int fullconf) {
             peninfo[i - 1].width = w;
         }
         con.str("\nCurrent pen settings are: ");
-        showpendata();
+        showpendata(peninfo);
     } else {
         for (;;) {
-            showpendata();
+            showpendata(peninfo);
             long long modpen = readpenno([] { con.str("\nEnter the pen number you wish to modify <0 to exit>: "); });
             if (modpen >= 1 && modpen <= npens) {
                 peninfo[modpen - 1].width = readwidth([] { con.str("\nEnter the new width value: "); });
             } else if (modpen == 0) {
-                showpendata();
+                showpendata(peninfo);
                 break;
             }
         }
@@ -175,7 +176,7 @@ int reconfig(int fullconf) {
     if (ch < 0) abandon();
     int status = done;
     if (ch == 'y' || ch == 'Y' || ch == '\r' || ch == '\n')
-        status = writependata();
+        status = writependata(peninfo);
     else
         con.str("\nPen information not written to disk.");
     con.str("\nConfiguration complete. \n\n");
@@ -189,52 +190,59 @@ struct rect {
     std::uint32_t lox, loy, hix, hiy;
 };
 
-std::string plotf;          // the plot file's name
-std::string postf;          // the page's name
-int csize = 0;              // 1: C-size bounding box
-int epsout = 0;             // 1: EPS, with the bounding box in the header
-plat::runs::Settings runs;  // the long options: the kind of page, --each, --dir, --quiet
-rect bbox;
+constexpr plat::Mode psmode = plat::Mode::text;  // PostScript in text mode, every line ending in CR LF
 
-plat::Reader in;
-plat::Writer out;  // the page: PostScript in text mode, every line ending in CR LF; SVG and PDF binary
-// The page takes its name only once it is complete; a run that ends before
-// leaves the named file as it was.
-plat::WholeFile pagefile(out);
-constexpr plat::Mode psmode = plat::Mode::text;
+// What every run of the command shares, set once from its words and its
+// pen table, and only read by the runs.
+struct Command {
+    table peninfo{};
+    int csize = 0;              // 1: C-size bounding box
+    int epsout = 0;             // 1: EPS, with the bounding box in the header
+    plat::runs::Settings runs;  // the long options: the kind of page, --each, --dir, --quiet
+};
 
-unsigned char currlt = 0, currsp = 0;
+// The state of one run: one plot into one page. Nothing of it outlives the
+// run.
+struct Run {
+    Run(const Command& c, page::Output& o) : cmd(c), output(o) {}
+    const Command& cmd;
+    page::Output& output;
+    plat::Reader in;
+    std::string plotf;  // the plot file's name
+    std::string postf;  // the page's name
+    rect bbox{};
+    unsigned char currlt = 0, currsp = 0;
+    // The names of the run's files as they were opened, for the lines on
+    // standard error.
+    std::string readname, pagename;
+    // Each pen's width as a page draws it, for the box of what is drawn
+    // (measurepens).
+    std::array<double, npens> inkwidth{};
+    double firstink = 1;
 
-// --book: every page into one PDF document.
-std::optional<page::Book> book;
-// With --tight, standard error said that the book is written in place.
-bool book_in_place_told = false;
-
-// The names of the run's files as they were opened, for the lines on
-// standard error.
-std::string readname, pagename;
-void failure(std::string_view what) { plat::runs::failure(readname, what); }
+    void failure(std::string_view what) const { plat::runs::failure(readname, what); }
+};
 
 // Where a plot's coordinates lie on the page: a page point is origin +
 // unit * a plot unit.
 constexpr double origin = 20, unit = 0.24;
 
 // The page of any kind: its box, its transformation, its header.
-page::Setup setup(const std::string& title) {
+page::Setup setup(const Run& r, const std::string& title) {
     page::Setup s;
-    s.lox = bbox.lox;
-    s.loy = bbox.loy;
-    s.hix = bbox.hix;
-    s.hiy = bbox.hiy;
-    s.eps = epsout == 1;
-    s.tight = runs.tight;
-    s.in_place = book ? book->direct() : pagefile.direct();
+    s.lox = r.bbox.lox;
+    s.loy = r.bbox.loy;
+    s.hix = r.bbox.hix;
+    s.hiy = r.bbox.hiy;
+    s.eps = r.cmd.epsout == 1;
+    s.tight = r.cmd.runs.tight;
+    s.in_place = r.output.direct();
     s.steps = {{page::Step::translate, {origin}, {origin}}, {page::Step::scale, {unit}, {unit}}};
     s.pens = true;
     s.comments = "%%Creator: Quarlo's KALVANE\n";
     s.title = title;
     s.producer = std::string(program) + " " + ADICONV_VERSION;
-    s.min_width = runs.min_width;
+    s.min_width = r.cmd.runs.min_width;
     return s;
 }
 
@@ -244,6 +252,7 @@ page::Setup setup(const std::string& title) {
 template <class P>
 struct page_state {
     P w;
+    Run* run;
     std::uint16_t xcord = 0, ycord = 0;
     bool havepoint = false;
 };
@@ -263,7 +272,7 @@ template <class P>
 
 // Each pen's setting, made once, as a plot changes pens often.
 template <class D>
-void makepenlines(D& doc) {
+void makepenlines(D& doc, const table& peninfo) {
     // A width that is no number (from a table made by hand) is the thinnest
     // line, so that the page stays one its readers draw.
     for (int k = 0; k < npens; ++k) {
@@ -283,8 +292,8 @@ template <class P>
     pg.w.stroke();
 }
 
-inline void setltype(unsigned char lt) { currlt = lt; }
-inline void setspeed(unsigned char sp) { currsp = sp; }
+inline void setltype(Run& r, unsigned char lt) { r.currlt = lt; }
+inline void setspeed(Run& r, unsigned char sp) { r.currsp = sp; }
 
 // ------------------------------------------------ the box of what is drawn
 
@@ -293,16 +302,14 @@ inline void setspeed(unsigned char sp) { currsp = sp; }
 // its size, and a width of 0 one unit, as a device draws it.
 // A least width (--min-width) raises them, and the width before any pen,
 // as the page does.
-double inkwidth[npens];
-double firstink = 1;
-
-void measurepens(const page::Setup& s) {
+void measurepens(Run& r, const page::Setup& s) {
     const double least = page::thinnest(s);
     for (int k = 0; k < npens; ++k) {
-        const double w = std::isfinite(peninfo[k].width) ? std::fabs(peninfo[k].width) : 0.0;
-        inkwidth[k] = std::fmax(w == 0 ? 1.0 : w, least);
+        const float pw = r.cmd.peninfo[static_cast<std::size_t>(k)].width;
+        const double w = std::isfinite(pw) ? std::fabs(pw) : 0.0;
+        r.inkwidth[static_cast<std::size_t>(k)] = std::fmax(w == 0 ? 1.0 : w, least);
     }
-    firstink = std::fmax(1.0, least);
+    r.firstink = std::fmax(1.0, least);
 }
 
 // A box edge in points, clamped to what a box's numbers hold: a huge width
@@ -323,7 +330,7 @@ class Inked {
     static constexpr std::size_t most = P::most;
 
     template <class D>
-    explicit Inked(D& doc) : w_(doc) {}
+    Inked(D& doc, const Run& r) : w_(doc), ink_(&r.inkwidth), width_(r.firstink) {}
 
     [[gnu::always_inline]] void room(std::size_t n) { w_.room(n); }
     void commit() { w_.commit(); }
@@ -355,7 +362,7 @@ class Inked {
     }
     [[gnu::always_inline]] void use(unsigned i) {
         w_.use(i);
-        width_ = inkwidth[i];
+        width_ = (*ink_)[i];
     }
 
     // The document's box: the ink's extent rounded out to whole points;
@@ -378,12 +385,13 @@ class Inked {
     }
 
     P w_;
-    std::uint32_t x_ = 0, y_ = 0;  // the current point
-    bool counted_ = false;         // the current point is in the path's extent
+    const std::array<double, npens>* ink_;  // each pen's width
+    std::uint32_t x_ = 0, y_ = 0;           // the current point
+    bool counted_ = false;                  // the current point is in the path's extent
     // The extent of the path's segments since its last stroke; empty: none.
     std::uint32_t pathlox_ = empty, pathloy_ = empty, pathhix_ = 0, pathhiy_ = 0;
     // The width current; before any pen, the default width.
-    double width_ = firstink;
+    double width_;
     // The ink of the strokes so far.
     double lox_ = HUGE_VAL, loy_ = HUGE_VAL, hix_ = -HUGE_VAL, hiy_ = -HUGE_VAL;
 };
@@ -398,31 +406,30 @@ void givebox(D& doc, const Inked<P>& w) {
 
 // The trailer and the report; the run's exit status.
 template <class D, class P>
-[[gnu::noinline]] int endplot(D& doc, P w, std::string& psfile, int status, std::string why = {}) {
+[[gnu::noinline]] int endplot(Run& r, D& doc, P w, std::string& psfile, int status, std::string why = {}) {
     w.room(P::most);
     w.stroke();
     w.commit();
     givebox(doc, w);
     doc.end();
-    if (!book && page::too_large(doc)) {
-        pagefile.abandon();
-        plat::runs::failure(pagename, "too large for a PDF document");
-        status = failed;
-        why = {};
-    } else if (book || pagefile.finish()) {
-        // A book is written whole at the command's end.
-        if (!book) plat::runs::wrote(pagename, readname);
-        plat::upcase(psfile);
-        con.str("\nPlot complete. File ");
-        con.str(psfile);
-        con.str(" created\n\n");
-    } else {
-        plat::report({"\nBOOM! Error writing file ", "\n\n", true}, psfile, psfile, pagefile.error());
-        status = failed;
-        why = {};  // the reason line said it
+    switch (r.output.finish(r.pagename, r.readname)) {
+        case page::Output::Finished::written:
+            plat::upcase(psfile);
+            con.str("\nPlot complete. File ");
+            con.str(psfile);
+            con.str(" created\n\n");
+            break;
+        case page::Output::Finished::too_large:
+            status = failed;
+            why = {};
+            break;
+        case page::Output::Finished::failed:
+            plat::report({"\nBOOM! Error writing file ", "\n\n", true}, psfile, psfile, r.output.error());
+            status = failed;
+            why = {};  // the reason line said it
     }
-    in.close();
-    if (!why.empty()) failure(why);
+    r.in.close();
+    if (!why.empty()) r.failure(why);
     return status;
 }
 
@@ -476,9 +483,9 @@ template <bool Checked, class P>
         if (code == 5)
             swap_pen(pg, v);
         else if (code == 6)
-            setspeed(v);
+            setspeed(*pg.run, v);
         else
-            setltype(v);
+            setltype(*pg.run, v);
     } else {
         e = code == 2 ? ends::plot : code == 9 ? ends::unexpected : ends::unknown;
         return false;
@@ -486,12 +493,23 @@ template <bool Checked, class P>
     return true;
 }
 
+// The cursor of the record loop on the document: the document's own, or
+// one that also measures what is drawn, with the run's widths.
+template <class P, class D>
+P cursor(D& doc, const Run& r) {
+    if constexpr (std::is_constructible_v<P, D&, const Run&>)
+        return P(doc, r);
+    else
+        return P(doc);
+}
+
 // The record loop: one record after another until one ends the run; the
 // run's exit status. P is the document's cursor, or the cursor that also
 // measures what is drawn (Inked), chosen once for the page.
 template <class D, class P>
-[[gnu::noinline, gnu::hot]] int plotrecords(D& doc) {
-    page_state<P> pg{P(doc)};
+[[gnu::noinline, gnu::hot]] int plotrecords(Run& r, D& doc) {
+    page_state<P> pg{cursor<P>(doc, r), &r};
+    plat::Reader& in = r.in;
     const unsigned char* ip = in.ahead();
     const unsigned char* iend = ip + in.buffered();
     std::uint16_t count = 0;
@@ -514,7 +532,7 @@ template <class D, class P>
         count = static_cast<std::uint16_t>(count + k);
         if (e != ends::no) break;
         const unsigned c = count;
-        if (c % 32 == 0 && !runs.quiet) {
+        if (c % 32 == 0 && !r.cmd.runs.quiet) {
             con.str("\rProcessing vector ");
             con.u(c);
             con.pace();
@@ -532,7 +550,7 @@ template <class D, class P>
     std::string why;
     switch (e) {
         case ends::plot:
-            return endplot(doc, w, postf, done);
+            return endplot(r, doc, w, r.postf, done);
         case ends::unexpected:
             con.str("\nUnexpected end of plot ! Aborting.\n\n");
             why = "the plot file ends with an unexpected-end record";
@@ -548,34 +566,27 @@ template <class D, class P>
             con.str("\nBOOM! Plot file ends before its end record .. aborting plot");
             why = "the plot file ends before its end record";
     }
-    return endplot(doc, w, postf, failed, why);
+    return endplot(r, doc, w, r.postf, failed, why);
 }
 
 // The page of the run's kind: its beginning, the pens, the records; the
 // run's exit status.
 template <class D>
-int drawplot(D& doc, const std::string& title) {
-    const page::Setup s = setup(title);
+int drawplot(Run& r, D& doc, const std::string& title) {
+    const page::Setup s = setup(r, title);
     doc.begin(s);
-    makepenlines(doc);
-    // With --tight, an EPS, SVG or PDF page's box is what the plot draws;
-    // one written in place keeps the sheet, and standard error says so
-    // (once for a book).
-    const bool tight = s.tight && (runs.kind == page::Kind::svg || runs.kind == page::Kind::pdf ||
-                                   (runs.kind == page::Kind::postscript && s.eps));
-    if (tight && s.in_place && !(book && book_in_place_told)) {
-        plat::runs::note(pagename, "written in place; its box is the sheet's");
-        book_in_place_told = book.has_value();
-    }
-    plat::upcase(plotf);
+    makepenlines(doc, r.cmd.peninfo);
+    // With --tight, an EPS, SVG or PDF page's box is what the plot draws.
+    const bool tight = r.output.tight(s.eps, r.pagename);
+    plat::upcase(r.plotf);
     con.str("\n\nProcessing file ");
-    con.str(plotf);
+    con.str(r.plotf);
     con.str("\n");
-    if (tight && !s.in_place) {
-        measurepens(s);
-        return plotrecords<D, Inked<typename D::Cursor>>(doc);
+    if (tight) {
+        measurepens(r, s);
+        return plotrecords<D, Inked<typename D::Cursor>>(r, doc);
     }
-    return plotrecords<D, typename D::Cursor>(doc);
+    return plotrecords<D, typename D::Cursor>(r, doc);
 }
 
 // ============================================================== the run
@@ -597,66 +608,58 @@ void help(bool longoptions = false) {
 
 // The run of one input, from its names to the report: how it ended.
 // Nothing of an earlier run carries over.
-plat::runs::Outcome convert(const plat::runs::Input& input) {
+plat::runs::Outcome convert(const Command& cmd, page::Output& output, const plat::runs::Input& input) {
     using plat::runs::one;
-    in.close();
-    pagefile.abandon();
-    currlt = currsp = 0;
-    plotf = input.name;
-    postf.clear();
-    if (plotf.empty()) {
+    Run r(cmd, output);
+    r.plotf = input.name;
+    if (r.plotf.empty()) {
         con.str("\nPlot file name must be specified !\n\n");
         return one(nothing);
     }
 
-    bbox = csize == 1 ? rect{0, 0, 1512, 1152} : rect{0, 0, 612, 792};
+    r.bbox = cmd.csize == 1 ? rect{0, 0, 1512, 1152} : rect{0, 0, 612, 792};
 
     // The plot as typed, then in upper case, then without the extension
     // typed out of habit; the page takes the form that was found. A plot
     // found in a folder is read under its own name.
-    auto open = [](const std::string& name) { return in.open(name, plat::Mode::binary); };
-    const plat::Found found = input.exact ? plat::exact_input(plotf, open) : plat::find_input(plotf, ".plt", open);
-    readname = found.name;
-    if (found.opened && plat::runs::repeated(input.name, found.name)) return {0, 0, done};
-    postf = book ? book->name()
-                 : plat::runs::page_place(runs, input, plat::page_name(found, page::extension(runs.kind, epsout == 1)));
-    pagename = postf;
-    if (!book && found.opened && plat::runs::written_before(found.name, postf)) return one(failed);
-    plotf = found.base + ".plt";
+    auto open = [&r](const std::string& name) { return r.in.open(name, plat::Mode::binary); };
+    const plat::Found found = input.exact ? plat::exact_input(r.plotf, open) : plat::find_input(r.plotf, ".plt", open);
+    r.readname = found.name;
+    if (found.opened && output.ledger().repeated(input.name, found.name)) return {0, 0, done};
+    r.postf = output.place(input, plat::page_name(found, page::extension(cmd.runs.kind, cmd.epsout == 1)));
+    r.pagename = r.postf;
+    if (!output.book() && found.opened && output.ledger().written_before(found.name, r.postf)) return one(failed);
+    r.plotf = found.base + ".plt";
     if (!found.opened) {
-        plat::report({"\n", " file not found.\n\n", true}, plotf, found.name, found.error);
+        plat::report({"\n", " file not found.\n\n", true}, r.plotf, found.name, found.error);
         return one(failed);
     }
-    plat::runs::make_place(runs, input);
-    // The page never replaces the plot it is made of, nor the pen table.
-    std::vector<plat::file::Identity> keep;
-    for (const auto& id : {in.identity(), plat::file::identity(penfile, true)})
-        if (id) keep.push_back(*id);
-    if (book ? !book->ready(keep)
-             : !pagefile.create(postf, page::stream_mode(runs.kind, psmode), plat::Replacement::Links::follow, keep)) {
-        if (book ? book->is_input() : pagefile.is_input()) {
-            plat::runs::failure(postf, "is the input; not replaced");
+    output.make_place(input);
+    // The page never replaces the plot it is made of, nor the pen table,
+    // nor any other input of the command.
+    switch (output.open(r.postf, r.in.identity(), psmode)) {
+        case page::Output::Opened::yes:
+            break;
+        case page::Output::Opened::input:
             return one(failed);
-        }
-        plat::report({"\nBOOM! Error creating file ", "\n\n", true}, postf, postf, errno);
-        return one(failed);
+        case page::Output::Opened::no:
+            plat::report({"\nBOOM! Error creating file ", "\n\n", true}, r.postf, r.postf, errno);
+            return one(failed);
     }
-    if (in.get() != 1) {
+    if (r.in.get() != 1) {
         con.str("\nBOOM! Invalid file header. May not be binary ADI file\n\n");
-        failure("not a binary ADI plot file");
+        r.failure("not a binary ADI plot file");
+        output.abandon();
         return one(failed);
     }
-    int adiver = in.get();
+    int adiver = r.in.get();
     if (adiver >= 0) {
         con.str("\nUsing ADI Plot File Level: ");
         con.d(static_cast<std::int8_t>(adiver));
     }
     const std::string title(plat::last_part(found.name));
-    if (book) {
-        book->doc().mark(plat::runs::outline(input));
-        return one(drawplot(book->doc(), title));
-    }
-    return one(page::with_document<psmode>(runs.kind, out, [&](auto& doc) { return drawplot(doc, title); }));
+    output.mark(plat::runs::outline(input));
+    return one(output.draw<psmode>([&](auto& doc) { return drawplot(r, doc, title); }));
 }
 
 }  // namespace
@@ -677,9 +680,10 @@ int main(int argc, char** argv) {
     }
     plat::runs::refuse_wrong(command);
 
-    if (readpendata() == 1) {
+    Command cmd;
+    if (readpendata(cmd.peninfo) == 1) {
         con.str("\nConfigure pens:");
-        plat::quit(reconfig(1));
+        plat::quit(reconfig(cmd.peninfo, 1));
     }
     if (argc < 2) {
         help();
@@ -687,7 +691,7 @@ int main(int argc, char** argv) {
         plat::quit(nothing);
     }
 
-    runs = command.settings;
+    cmd.runs = command.settings;
     for (const char opt : command.letters) {
         switch (opt) {
             case '?':
@@ -695,22 +699,27 @@ int main(int argc, char** argv) {
                 help();
                 plat::quit(done);
             case 'C':
-                csize = 1;
+                cmd.csize = 1;
                 con.str("\nExpanding Bounding Box to C Size.");
                 break;
             case 'E':
-                epsout = 1;
+                cmd.epsout = 1;
                 con.str("\nEncapsulated PostScript output.");
                 break;
             case 'R':
                 con.mute(false);
-                plat::quit(reconfig(0));
+                plat::quit(reconfig(cmd.peninfo, 0));
             default:
                 con.str("\nUnknown option: ");
                 con.put(opt);
         }
     }
-    if (!runs.book.empty()) book.emplace(runs.book);
-    const int status = plat::runs::convert(runs, command.names, {{".plt"}, ".plt files"}, convert);
-    plat::quit(page::finish_command(book, status, !command.names.empty()));
+    // Every input is found before the first run: no page replaces any.
+    plat::runs::Plan plan = plat::runs::plan(cmd.runs, command.names, {{".plt"}, ".plt files"});
+    plan.read(penfile);
+    page::Output output(cmd.runs, plan.reads);
+    if (!output.ready()) plat::quit(failed);
+    const int status =
+        plat::runs::convert(plan, [&](const plat::runs::Input& input) { return convert(cmd, output, input); });
+    plat::quit(output.end(status, !command.names.empty()));
 }

@@ -22,11 +22,10 @@
 #include <string_view>
 #include <vector>
 
-#include "book.hpp"
 #include "console.hpp"
-#include "document.hpp"
 #include "longopts.hpp"
 #include "names.hpp"
+#include "output.hpp"
 #include "runs.hpp"
 #include "savefile.hpp"
 #include "slidelib.hpp"
@@ -44,23 +43,18 @@ constexpr std::string_view program = "orbisk";  // as the reason for a failure n
 
 // ================================================================ the run's state
 
-int fullcolor = 0;          // -C: colour output
-int epsout = 0;             // -E: EPS output
-int landscape = 0;          // -R: the drawing turned to landscape
-plat::runs::Settings runs;  // the long options: the kind of page, --each, --dir, --quiet
+int fullcolor = 0;               // -C: colour output
+int epsout = 0;                  // -E: EPS output
+int landscape = 0;               // -R: the drawing turned to landscape
+plat::runs::Settings runs;       // the long options: the kind of page, --each, --dir, --quiet
+page::Output* output = nullptr;  // the command's output
 
 std::string slidef;  // the slide's name as shown: base name, ".SLD", upper case
 std::string postf;   // the page's name as shown: base name, ".EPS" or ".PS", upper case
 
-plat::Reader in;   // the slide, binary
-plat::Writer out;  // the page, binary: every line ends in a lone line feed
-// The page takes its name only once it is complete; a run that ends before
-// leaves the named file as it was.
-plat::WholeFile pagefile(out);
+plat::Reader in;  // the slide, binary
+// The page, binary: every line ends in a lone line feed.
 constexpr plat::Mode pagemode = plat::Mode::binary;
-
-// --book: every page into one PDF document.
-std::optional<page::Book> book;
 
 // Why a run failed, on standard error, under the name its slide was read
 // under.
@@ -183,7 +177,7 @@ page::Setup setup(float xscale, float yscale, const std::string& title) {
     s.steps.push_back({page::Step::scale, {xscale, 3, 3}, {yscale, 3, 3}});
     s.linewidth = 0.5;
     s.frame = true;
-    s.in_place = pagefile.direct();
+    s.in_place = output->direct();
     s.epsfirst = "%!PS-Adobe-2.0 EPSF-1.2\n";
     s.boxfirst = true;
     s.comments = "%%Creator: File from Ostrel's ORBISK\n";
@@ -625,56 +619,47 @@ std::string_view page_extension() { return page::extension(runs.kind, epsout == 
 
 // The conversion of the slide open in `in`, once its names are shown: the
 // page, the header, the records, the report. The run's exit status.
-int drawrun(const std::string& outname, const std::string& title, const plat::runs::Input& input) {
-    plat::runs::make_place(runs, input);
-    // The page never replaces the slide it is made of.
-    const std::optional<plat::file::Identity> slide = in.identity();
-    std::span<const plat::file::Identity> keep;
-    if (slide) keep = {&*slide, 1};
-    if (book ? !book->ready(keep) : !pagefile.create(outname, pagemode, plat::Replacement::Links::follow, keep)) {
-        if (book ? book->is_input() : pagefile.is_input()) {
-            plat::runs::failure(outname, "is the input; not replaced");
+int drawrun(const std::string& outname, const std::string& title) {
+    // The page never replaces the slide it is made of, nor any other input
+    // of the command.
+    switch (output->open(outname, in.identity(), pagemode)) {
+        case page::Output::Opened::yes:
+            break;
+        case page::Output::Opened::input:
             return failed;
-        }
-        plat::report({"\nError opening plot file ", " .\n", true}, postf, outname, errno);
+        case page::Output::Opened::no:
+            plat::report({"\nError opening plot file ", " .\n", true}, postf, outname, errno);
+            return failed;
+    }
+    if (!readheader()) {
+        output->abandon();
         return failed;
     }
-    if (!readheader()) return failed;
     const std::optional<scales> sc = fitpage(highx, highy, oldformat, aspect, oldaspect, landscape);
     if (!sc) {
         failure("a zero screen size or aspect ratio");
+        output->abandon();
         return failed;
     }
-    bool large = false;
-    const bool ended =
-        book ? drawslide(book->doc(), *sc, title) : page::with_document<pagemode>(runs.kind, out, [&](auto& doc) {
-            const bool e = drawslide(doc, *sc, title);
-            large = page::too_large(doc);
-            return e;
-        });
-    if (large) {
-        pagefile.abandon();
-        plat::runs::failure(outname, "too large for a PDF document");
-        return failed;
+    const bool ended = output->draw<pagemode>([&](auto& doc) { return drawslide(doc, *sc, title); });
+    switch (output->finish(outname, readname)) {
+        case page::Output::Finished::written:
+            con.str("\n\nDone ! Output file ");
+            con.str(postf);
+            con.str(" created!\n");
+            if (!ended) failure("the slide file ends before its end record");
+            return ended ? done : failed;
+        case page::Output::Finished::too_large:
+            return failed;
+        case page::Output::Finished::failed:
+            plat::report({"\nError writing plot file ", " .\n", true}, postf, outname, output->error());
     }
-    // A book is written whole at the command's end.
-    const bool written = book || pagefile.finish();
-    if (written) {
-        if (!book) plat::runs::wrote(outname, readname);
-        con.str("\n\nDone ! Output file ");
-        con.str(postf);
-        con.str(" created!\n");
-        if (!ended) failure("the slide file ends before its end record");
-    } else {
-        plat::report({"\nError writing plot file ", " .\n", true}, postf, outname, pagefile.error());
-    }
-    return ended && written ? done : failed;
+    return failed;
 }
 
 // What is reset at the start of each run: nothing of an earlier run
 // carries over.
 void fresh() {
-    pagefile.abandon();
     highx = highy = 0;
     oldformat = 0;
     aspect = 0;
@@ -710,8 +695,6 @@ plat::runs::Outcome library(const plat::runs::Input& input, const std::string& l
     // name, beside it or below --dir.
     const std::string_view last = plat::last_part(libname);
     const std::string folder = std::string(last.substr(0, last.rfind('.')));
-    plat::runs::Input place = input;
-    place.below = plat::tree::join(input.below, folder + "/");
     const std::string beside = libname.substr(0, plat::folder_length(libname)) + folder;
     if (!l.problems.empty()) {
         for (const std::string& p : l.problems) plat::runs::failure(libname, p);
@@ -730,18 +713,20 @@ plat::runs::Outcome library(const plat::runs::Input& input, const std::string& l
         }
         std::string file = lib::file_name(m);
         file = file.substr(0, file.size() - 4) + std::string(page_extension());
-        std::string target = book                  ? book->name()
-                             : runs.outdir.empty() ? plat::tree::join(beside, file)
-                                                   : plat::runs::page_place(runs, place, file);
-        if (!book && plat::runs::written_before(member, target)) {
+        const std::string target =
+            runs.outdir.empty() ? output->place_below(input, beside, file) : output->place_below(input, folder, file);
+        if (!output->book() && output->ledger().written_before(member, target)) {
             count(failed);
             continue;
         }
-        if (!book && runs.outdir.empty()) plat::tree::make_folders(beside);
-        if (book) {
+        if (output->book()) {
             std::vector<std::string> path = plat::runs::outline(input);
             path.push_back(lib::shown(m.name));
-            book->doc().mark(std::move(path));
+            output->mark(std::move(path));
+        } else if (runs.outdir.empty()) {
+            output->make_folder(beside);
+        } else {
+            output->make_place({input.name, input.exact, plat::tree::join(input.below, folder + "/"), input.folder});
         }
         slidef = member;
         postf = target;
@@ -753,7 +738,7 @@ plat::runs::Outcome library(const plat::runs::Input& input, const std::string& l
             count(failed);
             continue;
         }
-        count(drawrun(target, std::string(last) + "(" + lib::shown(m.name) + ")", place));
+        count(drawrun(target, std::string(last) + "(" + lib::shown(m.name) + ")"));
     }
     in.close();
     return o;
@@ -781,12 +766,11 @@ plat::runs::Outcome convert(const plat::runs::Input& input) {
     if (!found.opened && runs.each) libname = library_named(input.name);
     if (!libname.empty()) found = plat::exact_input(libname, open);
     readname = found.name;
-    if (found.opened && plat::runs::repeated(input.name, found.name)) return {0, 0, done};
+    if (found.opened && output->ledger().repeated(input.name, found.name)) return {0, 0, done};
     if (found.opened && runs.each && library_open()) return library(input, found.name);
-    std::string outname =
-        book ? book->name() : plat::runs::page_place(runs, input, plat::page_name(found, page_extension()));
-    if (!book && found.opened && plat::runs::written_before(found.name, outname)) return one(failed);
-    if (book) book->doc().mark(plat::runs::outline(input));
+    std::string outname = output->place(input, plat::page_name(found, page_extension()));
+    if (!output->book() && found.opened && output->ledger().written_before(found.name, outname)) return one(failed);
+    output->mark(plat::runs::outline(input));
     slidef = found.base + ".sld";
     postf = outname;
     plat::upcase(slidef);
@@ -797,7 +781,8 @@ plat::runs::Outcome convert(const plat::runs::Input& input) {
         library_hint(input.name);
         return one(failed);
     }
-    const int status = drawrun(outname, std::string(plat::last_part(found.name)), input);
+    output->make_place(input);
+    const int status = drawrun(outname, std::string(plat::last_part(found.name)));
     in.close();
     return one(status);
 }
@@ -839,7 +824,11 @@ int main(int argc, char** argv) {
                 break;
         }
     }
-    if (!runs.book.empty()) book.emplace(runs.book);
-    const int status = plat::runs::convert(runs, command.names, {{".sld", ".slb"}, ".sld or .slb files"}, convert);
-    plat::quit(page::finish_command(book, status, !command.names.empty()));
+    // Every input is found before the first run: no page replaces any.
+    const plat::runs::Plan plan = plat::runs::plan(runs, command.names, {{".sld", ".slb"}, ".sld or .slb files"});
+    page::Output out(runs, plan.reads);
+    output = &out;
+    if (!out.ready()) plat::quit(failed);
+    const int status = plat::runs::convert(plan, convert);
+    plat::quit(out.end(status, !command.names.empty()));
 }

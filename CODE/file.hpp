@@ -1,6 +1,7 @@
 // Files by descriptor: what the streams need of the operating system.
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -44,6 +45,7 @@ struct Identity {
     std::uint64_t device = 0;
     std::uint64_t number = 0;
     friend bool operator==(const Identity&, const Identity&) = default;
+    friend auto operator<=>(const Identity&, const Identity&) = default;
 };
 // The file open at h; none when the system tells no file (a pipe, a
 // console, a closed handle).

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <utility>
 
 #include "bytes.hpp"
 #include "file.hpp"
 #include "longopts.hpp"
+#include "names.hpp"
 #include "tree.hpp"
 #include "wildcards.hpp"
 
@@ -91,17 +91,10 @@ namespace {
 
 // An ordinary file as the system tells it apart from every other; none
 // for a device, which may be written any number of times.
-using Identity = std::pair<std::uint64_t, std::uint64_t>;
-std::optional<Identity> identity(const std::string& name) {
+std::optional<file::Identity> identity(const std::string& name) {
     if (!file::regular(name)) return std::nullopt;
-    const std::optional<file::Identity> id = file::identity(name, true);
-    if (!id) return std::nullopt;
-    return Identity{id->device, id->number};
+    return file::identity(name, true);
 }
-
-// What the command has read and written so far.
-std::map<Identity, std::string> inputs_read;    // each input, with the name it was read under
-std::map<Identity, std::string> pages_written;  // each page, with the name of its input
 
 void line(std::string_view name, std::string_view what) { say(std::string(name) + ": " + std::string(what)); }
 
@@ -116,72 +109,124 @@ bool beside_a_file(const std::string& name, const Inputs& inputs) {
     return false;
 }
 
+// The files a run of the input may read: the one it is found under, with
+// each of the extensions.
+void reads_of(const Input& input, const Inputs& inputs, std::vector<file::Identity>& reads) {
+    auto take = [&reads](const std::string& name) {
+        const std::optional<file::Identity> id = identity(name);
+        if (id) reads.push_back(*id);
+        return id.has_value();
+    };
+    if (input.exact) {
+        take(input.name);
+        return;
+    }
+    for (std::string_view ext : inputs.exts) find_input(input.name, ext, take);
+}
+
 }  // namespace
 
-bool repeated(const std::string& typed, const std::string& opened) {
-    const std::optional<Identity> id = identity(opened);
+bool Ledger::repeated(const std::string& typed, const std::string& opened) {
+    const std::optional<file::Identity> id = identity(opened);
     if (!id) return false;
-    if (inputs_read.emplace(*id, opened).second) return false;
+    if (read_.emplace(*id, opened).second) return false;
     line(typed, "given twice; converted once");
     return true;
 }
 
-bool written_before(const std::string& name, const std::string& page) {
-    const std::optional<Identity> id = identity(page);
+bool Ledger::written_before(const std::string& name, const std::string& page) {
+    const std::optional<file::Identity> id = identity(page);
     if (!id) return false;
-    const auto at = pages_written.find(*id);
-    if (at == pages_written.end()) return false;
+    const auto at = written_.find(*id);
+    if (at == written_.end()) return false;
     line(name, "its page " + page + " was written earlier in this command, from " + at->second + "; not replaced");
     return true;
 }
 
-void wrote(const std::string& page, const std::string& name) {
-    if (const std::optional<Identity> id = identity(page)) pages_written[*id] = name;
+void Ledger::wrote(const std::string& page, const std::string& name) {
+    if (const std::optional<file::Identity> id = identity(page)) written_[*id] = name;
 }
 
 void failure(std::string_view name, std::string_view what) { line(name, what); }
 
 void note(std::string_view name, std::string_view what) { line(name, what); }
 
-int convert(const Settings& s, const std::vector<std::string>& names, const Inputs& inputs, Run run) {
+void Plan::read(const std::string& name) {
+    if (const std::optional<file::Identity> id = identity(name)) {
+        reads.insert(std::lower_bound(reads.begin(), reads.end(), *id), *id);
+    }
+}
+
+Plan plan(const Settings& s, const std::vector<std::string>& names, const Inputs& inputs) {
+    Plan p;
+    auto convert = [&](Input input) {
+        reads_of(input, inputs, p.reads);
+        p.steps.push_back({Step::convert, std::move(input), {}});
+    };
     if (!s.each || names.empty()) {
         // The last name counts; the others are said to be left out.
         if (names.size() > 1 && !names.back().empty()) {
             say(std::to_string(names.size()) + " names given; only the last (" + names.back() +
                 ") is converted; --each converts every one");
         }
-        return run({names.empty() ? "" : names.back(), false, "", ""}).status;
+        convert({names.empty() ? "" : names.back(), false, "", ""});
+        p.single = true;
+    } else {
+        for (const std::string& name : names) {
+            if (!tree::is_folder(name)) {
+                convert({name, false, "", ""});
+                continue;
+            }
+            // A folder stands for the files below it, in the order of their
+            // paths there.
+            std::vector<std::string> passed;
+            const std::vector<std::string> found =
+                tree::files(name, inputs.exts, [&](const std::string& rel) { passed.push_back(rel); });
+            for (const std::string& rel : passed)
+                p.steps.push_back(
+                    {Step::note, {tree::join(name, rel), false, "", ""}, "a device's name on Windows; passed over"});
+            if (found.empty() && beside_a_file(name, inputs)) {
+                // Not the folder, which holds none of them, but the file of
+                // that base name beside it (the folder of a library's pages,
+                // beside the library).
+                convert({name, false, "", ""});
+                continue;
+            }
+            if (found.empty()) {
+                p.steps.push_back(
+                    {Step::failure, {name, false, "", ""}, "no " + std::string(inputs.called) + " in it"});
+                continue;
+            }
+            for (const std::string& rel : found)
+                convert({tree::join(name, rel), true, std::string(rel.substr(0, folder_length(rel, "/"))), name});
+        }
     }
+    std::sort(p.reads.begin(), p.reads.end());
+    p.reads.erase(std::unique(p.reads.begin(), p.reads.end()), p.reads.end());
+    return p;
+}
+
+int convert(const Plan& plan, const Run& run) {
+    if (plan.single) return run(plan.steps.front().input).status;
     int runs = 0, failed = 0, result = status::done;
     auto tally = [&](const Outcome& o) {
         runs += o.runs;
         failed += o.failed;
         if (o.status != status::done) result = status::failed;
     };
-    for (const std::string& name : names) {
-        if (!tree::is_folder(name)) {
-            tally(run({name, false, "", ""}));
-            continue;
+    for (const Step& step : plan.steps) {
+        switch (step.kind) {
+            case Step::convert:
+                tally(run(step.input));
+                break;
+            case Step::note:
+                line(step.input.name, step.what);
+                break;
+            case Step::failure:
+                line(step.input.name, step.what);
+                tally(one(status::failed));
+                break;
         }
-        // A folder stands for the files below it, in the order of their
-        // paths there.
-        const std::vector<std::string> found = tree::files(name, inputs.exts, [&](const std::string& rel) {
-            line(tree::join(name, rel), "a device's name on Windows; passed over");
-        });
-        if (found.empty() && beside_a_file(name, inputs)) {
-            // Not the folder, which holds none of them, but the file of
-            // that base name beside it (the folder of a library's pages,
-            // beside the library).
-            tally(run({name, false, "", ""}));
-            continue;
-        }
-        if (found.empty()) {
-            line(name, "no " + std::string(inputs.called) + " in it");
-            tally(one(status::failed));
-            continue;
-        }
-        for (const std::string& rel : found)
-            tally(run({tree::join(name, rel), true, std::string(rel.substr(0, folder_length(rel, "/"))), name}));
     }
     if (failed > 0) {
         say(std::to_string(failed) + " of " + std::to_string(runs) + " failed");

@@ -5,11 +5,14 @@
 // error.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console.hpp"
+#include "file.hpp"
 #include "pagesetup.hpp"
 
 namespace plat::runs {
@@ -83,7 +86,7 @@ Outcome one(int status);
 
 // What the program's run of an input is: it is given the input and tells
 // how its runs ended.
-using Run = Outcome (*)(const Input& input);
+using Run = std::function<Outcome(const Input& input)>;
 
 // What the extensions of the inputs are (lower case, with the dot) that a
 // folder stands for, and how the line of a folder without them names them
@@ -93,25 +96,55 @@ struct Inputs {
     std::string_view called;
 };
 
-// Converts the names given: without --each the last one, after a line on
+// What a command does, worked out before its first run: each step an input
+// to convert, or a line to say (a file passed over in a folder, a folder
+// that holds nothing to convert, which fails as a run of its own); and
+// every file its inputs are read from, sorted, that no page of the command
+// may replace.
+struct Step {
+    enum Kind { convert, note, failure } kind = convert;
+    Input input;       // convert: the input; else the name the line is about
+    std::string what;  // note, failure: what the line says of it
+};
+struct Plan {
+    std::vector<Step> steps;
+    std::vector<file::Identity> reads;
+    bool single = false;  // one run, whose status is the command's, with no closing line
+    // One more file the command reads (the pen table, say).
+    void read(const std::string& name);
+};
+// The plan of the names given: without --each the last one, after a line on
 // standard error that says the others are left out; with it every one in
-// turn, a folder standing for the files below it, and a closing line on
-// standard error when any run failed. The exit status: done when every run
-// was.
-int convert(const Settings& s, const std::vector<std::string>& names, const Inputs& inputs, Run run);
+// turn, each folder walked for the files below it. Each input's files are
+// those that a run would find under its name with one of the extensions,
+// looked for as find_input() looks.
+Plan plan(const Settings& s, const std::vector<std::string>& names, const Inputs& inputs);
 
-// Within one command, called by the run of an input once it knows what it
-// reads and writes, before it writes anything on standard output:
+// Converts the inputs of the plan in turn, with a closing line on standard
+// error when any run failed (with --each). The exit status: done when every
+// run was.
+int convert(const Plan& plan, const Run& run);
 
-// True when the file opened under name is one an earlier name of the
-// command was converted from: standard error then says it was given twice,
-// and the run converts nothing. Else the file is kept as converted.
-bool repeated(const std::string& typed, const std::string& opened);
-// True when the page is one that an earlier run of the command wrote:
-// standard error then says so, and the run writes nothing and fails.
-bool written_before(const std::string& name, const std::string& page);
-// The page was written, from the input of that name.
-void wrote(const std::string& page, const std::string& name);
+// What one command has read and written so far, for the runs of its
+// inputs, called by the run of an input once it knows what it reads and
+// writes, before it writes anything on standard output.
+class Ledger {
+ public:
+    // True when the file opened under name is one an earlier name of the
+    // command was converted from: standard error then says it was given
+    // twice, and the run converts nothing. Else the file is kept as
+    // converted.
+    bool repeated(const std::string& typed, const std::string& opened);
+    // True when the page is one that an earlier run of the command wrote:
+    // standard error then says so, and the run writes nothing and fails.
+    bool written_before(const std::string& name, const std::string& page);
+    // The page was written, from the input of that name.
+    void wrote(const std::string& page, const std::string& name);
+
+ private:
+    std::map<file::Identity, std::string> read_;     // each input, with the name it was read under
+    std::map<file::Identity, std::string> written_;  // each page, with the name of its input
+};
 
 // The line of a run that failed, on standard error: "PROGRAM: NAME: WHAT".
 void failure(std::string_view name, std::string_view what);

@@ -102,7 +102,7 @@ TEST(Runs, TheLastNameOrEveryOne) {
         ran.clear();
         Settings s;
         s.each = c.each;
-        EXPECT_EQ(plat::runs::convert(s, c.names, {{".sld"}, ".sld files"}, run), c.status);
+        EXPECT_EQ(plat::runs::convert(plat::runs::plan(s, c.names, {{".sld"}, ".sld files"}), run), c.status);
         EXPECT_EQ(ran, c.ran);
     }
 }

@@ -11,8 +11,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "pending.hpp"
@@ -211,6 +214,46 @@ TEST(WholeFile, TheFilesTheRunReadsAreKept) {
     EXPECT_FALSE(fs::is_symlink(f.dir / "link.ps"));
     plot.close();
     EXPECT_FALSE(plot.identity());
+}
+
+// The name swapped between a file and a link to the input while pages are
+// written at it: the file checked is the one replaced, so no swap between
+// the check and the rename reaches the input.
+TEST(WholeFile, NoSwapAtTheNameReachesTheInput) {
+    Folder f;
+    const fs::path input = f.dir / "a.sld", page = f.dir / "a.ps";
+    std::ofstream(input) << "the slide read";
+    plat::Reader slide;
+    ASSERT_TRUE(slide.open(input.string(), plat::Mode::binary));
+    const plat::file::Identity keep[] = {*slide.identity()};
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        const fs::path file = f.dir / "file", link = f.dir / "link";
+        std::ofstream(file) << "a page";
+        fs::create_symlink("a.sld", link);
+        for (int i = 0; !stop; ++i) {
+            std::error_code e;
+            fs::rename(i % 2 == 0 ? link : file, page, e);
+            fs::remove(link, e);
+            fs::remove(file, e);
+            if (i % 2 == 0) {
+                std::ofstream(file) << "a page";
+            } else {
+                fs::create_symlink("a.sld", link, e);
+            }
+        }
+    });
+    plat::Writer w;
+    plat::WholeFile out(w);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (int run = 0; run < 20000 && std::chrono::steady_clock::now() < until; ++run) {
+        if (!out.create(page.string(), plat::Mode::binary, plat::Replacement::Links::follow, keep)) continue;
+        w.raw("a new page");
+        static_cast<void>(out.finish());
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_EQ(contents(input), "the slide read");
 }
 
 // ------------------------------------------------------------ replacement

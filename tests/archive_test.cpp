@@ -233,7 +233,7 @@ TEST(Archive, APageNeverReplacesWhatTheRunReads) {
          {"--each", "-E", "plan"},
          plot_files,
          {{"plan.eps", "pen.cfg"}},
-         "kalvane: plan.eps: is the input; not replaced\nkalvane: 1 of 1 failed\n"},
+         "kalvane: plan.eps: is an input of this command; not replaced\nkalvane: 1 of 1 failed\n"},
         {"the slide, through a chain of links",
          ORBISK_BIN,
          {"-E", "plan"},
@@ -250,6 +250,62 @@ TEST(Archive, APageNeverReplacesWhatTheRunReads) {
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(r.files, c.files);  // every input as it was, and no page
     }
+}
+
+// A book is checked against every input of the command before the first
+// run, whatever its place among them: nothing is written.
+TEST(Archive, TheBookIsNoInputOfTheCommand) {
+    const std::string pens(96, '\0');
+    const std::string plot("\x01\x01\x03\x0a\x00\x0a\x00\x04\x64\x00\x64\x00\x02", 13);
+    struct Case {
+        const char* program;
+        std::vector<std::string> words;
+        Files files;
+        std::string err;
+    };
+    const Case cases[] = {
+        {ORBISK_BIN,
+         {"--book", "b.sld", "--each", "a", "b"},
+         {{"a.sld", a_slide(100)}, {"b.sld", a_slide(110)}},
+         "orbisk: b.sld: is an input of this command; not replaced\n"},
+        {KALVANE_BIN,
+         {"--book", "b.plt", "--each", "a", "b"},
+         {{"pen.cfg", pens}, {"a.plt", plot}, {"b.plt", plot}},
+         "kalvane: b.plt: is an input of this command; not replaced\n"},
+        {KALVANE_BIN,
+         {"--book", "pen.cfg", "--each", "a"},
+         {{"pen.cfg", pens}, {"a.plt", plot}},
+         "kalvane: pen.cfg: is an input of this command; not replaced\n"},
+        {ORBISK_BIN,
+         {"--book", "tree/z.sld", "--each", "tree"},
+         {{"tree/a.sld", a_slide(100)}, {"tree/z.sld", a_slide(110)}},
+         "orbisk: tree/z.sld: is an input of this command; not replaced\n"},
+        {ORBISK_BIN,
+         {"--book", "icons.slb", "--each", "a", "icons.slb"},
+         {{"a.sld", a_slide(100)}, {"icons.slb", slide::library({{"A", a_slide(120)}})}},
+         "orbisk: icons.slb: is an input of this command; not replaced\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words[1]);
+        const harness::Result r = harness::run(c.program, c.words, c.files);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.files, c.files);  // every input as it was, and no book
+    }
+}
+
+// A page whose name leads to a later input fails its run, and that input's
+// own run still converts it.
+TEST(Archive, APageNeverReplacesALaterInput) {
+    const std::string a = a_slide(100), b = a_slide(110);
+    harness::Options o;
+    o.links = {{"a.ps", "b.sld"}};
+    const harness::Result r = harness::run(ORBISK_BIN, {"--each", "a", "b"}, {{"a.sld", a}, {"b.sld", b}}, "", o);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "orbisk: a.ps: is an input of this command; not replaced\norbisk: 1 of 2 failed\n");
+    EXPECT_EQ(r.files.at("a.sld"), a);
+    EXPECT_EQ(r.files.at("b.sld"), b);
+    EXPECT_EQ(r.files.count("b.ps"), 1U);
 }
 
 std::string read_file(const std::filesystem::path& p) {

@@ -1,0 +1,103 @@
+#include "output.hpp"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "console.hpp"
+#include "tree.hpp"
+#include "wildcards.hpp"
+
+namespace page {
+
+Output::Output(const plat::runs::Settings& s, std::vector<plat::file::Identity> reads)
+    : s_(s), reads_(std::move(reads)) {
+    if (!s_.book.empty()) book_.emplace(s_.book);
+}
+
+namespace {
+
+bool among(const std::vector<plat::file::Identity>& reads, const std::optional<plat::file::Identity>& id) {
+    return id && std::binary_search(reads.begin(), reads.end(), *id);
+}
+
+}  // namespace
+
+bool Output::ready() {
+    if (!book_ || !among(reads_, plat::file::identity(book_->name(), true))) return true;
+    plat::runs::failure(book_->name(), "is an input of this command; not replaced");
+    return false;
+}
+
+std::string Output::place(const plat::runs::Input& input, const std::string& page) const {
+    if (book_) return book_->name();
+    if (s_.outdir.empty()) return page;
+    return plat::in_folder(plat::tree::join(s_.outdir, input.below), page);
+}
+
+std::string Output::place_below(const plat::runs::Input& input, const std::string& folder,
+                                const std::string& page) const {
+    if (book_) return book_->name();
+    if (!s_.outdir.empty())
+        return plat::in_folder(plat::tree::join(s_.outdir, plat::tree::join(input.below, folder + "/")), page);
+    return plat::tree::join(folder, page);
+}
+
+void Output::make_folder(const std::string& dir) {
+    if (dir.empty() || std::find(made_.begin(), made_.end(), dir) != made_.end()) return;
+    if (plat::tree::make_folders(dir)) made_.push_back(dir);
+}
+
+void Output::make_place(const plat::runs::Input& input) {
+    if (!s_.outdir.empty() && !input.below.empty() && plat::tree::is_folder(s_.outdir))
+        make_folder(plat::tree::join(s_.outdir, input.below));
+}
+
+Output::Opened Output::open(const std::string& page, std::optional<plat::file::Identity> own, plat::Mode psmode) {
+    // The command's inputs, and the run's own one (read from a device it
+    // need not be among them).
+    std::vector<plat::file::Identity> one;
+    const std::vector<plat::file::Identity>* keep = &reads_;
+    if (own && !std::binary_search(reads_.begin(), reads_.end(), *own)) {
+        one = reads_;
+        one.insert(std::lower_bound(one.begin(), one.end(), *own), *own);
+        keep = &one;
+    }
+    const bool opened = book_
+                            ? book_->ready(*keep)
+                            : file_.create(page, stream_mode(s_.kind, psmode), plat::Replacement::Links::follow, *keep);
+    if (opened) return Opened::yes;
+    if (!(book_ ? book_->is_input() : file_.is_input())) return Opened::no;
+    const std::optional<plat::file::Identity> at = plat::file::identity(page, true);
+    plat::runs::failure(page,
+                        own && at == own ? "is the input; not replaced" : "is an input of this command; not replaced");
+    return Opened::input;
+}
+
+bool Output::direct() const { return book_ ? book_->direct() : file_.direct(); }
+
+bool Output::tight(bool eps, const std::string& page) {
+    const bool boxed =
+        s_.tight && (s_.kind == Kind::svg || s_.kind == Kind::pdf || (s_.kind == Kind::postscript && eps));
+    if (!boxed) return false;
+    if (!direct()) return true;
+    if (!(book_ && told_in_place_)) plat::runs::note(page, "written in place; its box is the sheet's");
+    told_in_place_ = book_.has_value();
+    return false;
+}
+
+Output::Finished Output::finish(const std::string& page, const std::string& readname) {
+    // A book is written whole at the command's end.
+    if (book_) return Finished::written;
+    if (large_) {
+        file_.abandon();
+        plat::runs::failure(page, "too large for a PDF document");
+        return Finished::too_large;
+    }
+    if (!file_.finish()) return Finished::failed;
+    ledger_.wrote(page, readname);
+    return Finished::written;
+}
+
+int Output::end(int status, bool named) { return finish_command(book_, status, named); }
+
+}  // namespace page

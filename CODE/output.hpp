@@ -1,0 +1,131 @@
+// The output of a command: one object for all its runs, that owns where
+// each page goes and what it may never replace (every file the command
+// reads), the single page or the book, the kind of document a page is, and
+// its finish. The programs read records into the document it gives them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "book.hpp"
+#include "document.hpp"
+#include "file.hpp"
+#include "runs.hpp"
+#include "savefile.hpp"
+#include "stream.hpp"
+
+namespace page {
+
+class Output {
+ public:
+    // The output of a command of these settings, whose inputs are read
+    // from the files of reads (sorted; runs::Plan::reads).
+    Output(const plat::runs::Settings& s, std::vector<plat::file::Identity> reads);
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    const plat::runs::Settings& settings() const { return s_; }
+    // Whether every page goes into the book.
+    bool book() const { return book_.has_value(); }
+
+    // Before the first run: false, after its line on standard error, when
+    // the book is one of the files the command reads; nothing is written
+    // then.
+    bool ready();
+
+    // The name the page of that name takes for the input: the book's; or
+    // beside the input, or with --dir in the folder of --dir, below it as
+    // the input is below its named folder.
+    std::string place(const plat::runs::Input& input, const std::string& page) const;
+    // The same for a page in a folder of its own below the input's place
+    // (a library's member): folder/page there.
+    std::string place_below(const plat::runs::Input& input, const std::string& folder, const std::string& page) const;
+
+    // What the command read and wrote so far.
+    plat::runs::Ledger& ledger() { return ledger_; }
+
+    // How a page's opening went.
+    enum class Opened {
+        yes,
+        // It is a file the command reads: its line on standard error said
+        // so, and the run fails.
+        input,
+        // It could not be created: errno tells why.
+        no,
+    };
+    // Makes the folders the page of the input goes into below --dir, where
+    // --dir is there and they are not (once a command each); a folder that
+    // cannot be made is left to the page's creation to report.
+    void make_place(const plat::runs::Input& input);
+    // Makes the folder dir and those above it, where missing (once a
+    // command).
+    void make_folder(const std::string& dir);
+
+    // Opens the page of that name for a run of the input whose file is own
+    // (none: a device, a pipe), or readies the book. Its PostScript is
+    // written in mode psmode.
+    Opened open(const std::string& page, std::optional<plat::file::Identity> own, plat::Mode psmode);
+    // Whether the page, once open, is written in place (a device, a FIFO):
+    // nothing written can be changed afterwards.
+    bool direct() const;
+
+    // Whether the page of the settings' kind (eps: a PostScript page is EPS)
+    // has its box made of what is drawn: with --tight, an EPS, SVG or PDF
+    // page not written in place. One written in place keeps the sheet, and
+    // standard error says so under the page's name (once for a book).
+    bool tight(bool eps, const std::string& page);
+
+    // The item of the next page in the book's outline.
+    void mark(std::vector<std::string> path) {
+        if (book_) book_->doc().mark(std::move(path));
+    }
+
+    // draw(document) for the run's document: the book's, or a new one of
+    // the settings' kind on the page's file; what draw returns.
+    template <plat::Mode PsMode, class F>
+    decltype(auto) draw(F&& f) {
+        large_ = false;
+        if (book_) return std::forward<F>(f)(book_->doc());
+        return with_document<PsMode>(s_.kind, out_, [&](auto& doc) {
+            auto r = std::forward<F>(f)(doc);
+            large_ = too_large(doc);
+            return r;
+        });
+    }
+
+    // How a page's finish went.
+    enum class Finished {
+        written,
+        // Too large for its kind: its line on standard error said so, and
+        // the page was left as it was.
+        too_large,
+        // It could not be written whole: error() tells why.
+        failed,
+    };
+    // The page drawn for the input read under readname put in place (a
+    // book's page waits for the command's end).
+    Finished finish(const std::string& page, const std::string& readname);
+    int error() const { return file_.error(); }
+    // A page not written: the named file stays as it was.
+    void abandon() { file_.abandon(); }
+
+    // The status of the command whose runs ended with status: the book,
+    // where there is one and the command named anything, finished too.
+    int end(int status, bool named);
+
+ private:
+    plat::runs::Settings s_;
+    std::vector<plat::file::Identity> reads_;
+    std::vector<std::string> made_;  // the folders made for pages
+    plat::runs::Ledger ledger_;
+    plat::Writer out_;
+    plat::WholeFile file_{out_};
+    std::optional<Book> book_;
+    bool large_ = false;
+    bool told_in_place_ = false;
+};
+
+}  // namespace page
