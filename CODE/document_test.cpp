@@ -12,15 +12,14 @@ namespace {
 // number kept, a quarter turn, factors of three decimals, a width set
 // first; drawn in the colour and width given.
 page::Setup setup(std::int64_t hix, float w) {
-    return {.hix = hix,
-            .hiy = 50,
-            .steps = {{page::Step::translate, {0.000001}, {-792, -1, 6}},
-                      {page::Step::quarter_turn, {}, {}},
-                      {page::Step::scale, {0.5, 3, 3}, {w, 3, 3}}},
-            .linewidth = w,
-            .comments = "%%Creator: test\n",
-            .title = "t",
-            .producer = "p"};
+    return {{.hix = hix,
+             .hiy = 50,
+             .steps = {{page::Step::translate, {0.000001}, {-792, -1, 6}},
+                       {page::Step::quarter_turn, {}, {}},
+                       {page::Step::scale, {0.5, 3, 3}, {w, 3, 3}}},
+             .linewidth = w},
+            {.comments = "%%Creator: test\n"},
+            {.title = "t", .producer = "p"}};
 }
 
 // A document written to memory: begin() from the setup, then write(doc)

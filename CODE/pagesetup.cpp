@@ -29,7 +29,7 @@ double value(const Number& n) {
     return v;
 }
 
-Affine transformation(const Setup& setup, std::size_t from) {
+Affine transformation(const Geometry& setup, std::size_t from) {
     Affine m;
     for (std::size_t k = std::min(from, setup.steps.size()); k < setup.steps.size(); ++k) {
         const Step& s = setup.steps[k];
@@ -47,14 +47,14 @@ Affine transformation(const Setup& setup, std::size_t from) {
     return m;
 }
 
-double width_scale(const Setup& setup) {
+double width_scale(const Geometry& setup) {
     double scaled = 1;
     for (const Step& s : setup.steps)
         if (s.kind == Step::scale) scaled *= std::fmin(std::fabs(value(s.x)), std::fabs(value(s.y)));
     return scaled;
 }
 
-double thinnest(const Setup& setup) {
+double thinnest(const Geometry& setup) {
     if (!(setup.min_width > 0)) return 0;
     double w = setup.min_width / width_scale(setup);
     // A page scaled to nothing draws nothing wide: the width as points.
@@ -66,7 +66,7 @@ double thinnest(const Setup& setup) {
 
 double raised(double w, double least) { return least > 0 && !(std::fabs(w) >= least) ? least : w; }
 
-std::optional<double> first_width(const Setup& setup) {
+std::optional<double> first_width(const Geometry& setup) {
     const double least = thinnest(setup);
     if (setup.linewidth) return raised(*setup.linewidth, least);
     if (least > 1) return least;

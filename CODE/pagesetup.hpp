@@ -1,7 +1,8 @@
-// What every kind of page (PostScript, EPS, SVG, PDF) is told before its
-// first path: its box, its transformation as numbers, the line width it sets
-// first, the program's header lines, its title. And the few texts the
-// writers share.
+// What every kind of page (PostScript, EPS, SVG, PDF, DXF) is told before
+// its first path: the drawing's geometry (its box, its transformation as
+// numbers, the line width it sets first, the least width) and each kind's
+// head (the PostScript header lines; the title and producer of the others).
+// And the few texts the writers share.
 #pragma once
 
 #include <cstddef>
@@ -37,10 +38,11 @@ struct Step {
     Number x, y;  // translate: the offsets; scale: the factors; a quarter turn: none
 };
 
-struct Setup {
+// The drawing's geometry on the page: what every kind of page, and the
+// drawing for a CAD program, places and measures the drawing by.
+struct Geometry {
     // The page's box in points, as the EPS page carries it.
     std::int64_t lox = 0, loy = 0, hix = 0, hiy = 0;
-    bool eps = false;  // a PostScript page is EPS, its box in its header
     std::vector<Step> steps = {};
     // The first steps that turn the page (a landscape page's quarter turn
     // and the offset that brings it back onto the sheet): a drawing for a
@@ -49,7 +51,7 @@ struct Setup {
     // The first path painted is the frame around the drawing's area, not
     // part of the drawing.
     bool frame = false;
-    // The width settings are the pens of a plotter (width(i) is pen i + 1).
+    // The width settings are the pens of a plotter (pen(i) is pen i + 1).
     bool pens = false;
     // Every stroke at least this wide on the page, in points; 0: as drawn.
     double min_width = 0;
@@ -64,14 +66,26 @@ struct Setup {
     // The width the page sets before it draws, in user space; none: the
     // PostScript default of 1.
     std::optional<double> linewidth;
-    // The PostScript page's header: its first line, as a page and as EPS,
-    // and the program's comment lines; the EPS page's box line comes
-    // straight after the first line or after the comments.
+};
+
+// The PostScript page's head: its first line, as a page and as EPS, and
+// the program's comment lines; the EPS page's box line comes straight after
+// the first line or after the comments.
+struct PsHead {
+    bool eps = false;  // a PostScript page is EPS, its box in its header
     std::string first = "%!PS-Adobe-1.0\n", epsfirst = "%!PS-Adobe-1.0\n", comments = {};
     bool boxfirst = false;
+};
+
+// The head of a document that names itself (SVG, PDF, DXF).
+struct DocHead {
     std::string title = {};     // the input's name
     std::string producer = {};  // the program and its version
 };
+
+// What a page is told before its first path: the drawing's geometry, and
+// each kind's head.
+struct Setup : Geometry, PsHead, DocHead {};
 
 // A number of the transformation as the page writes it, read back.
 double value(const Number& n);
@@ -83,25 +97,25 @@ struct Affine {
 // The page's transformation from its step `from` on (the steps before it
 // left out), composed as the page applies them, the first step outermost,
 // with its numbers as the page writes them.
-Affine transformation(const Setup& setup, std::size_t from = 0);
+Affine transformation(const Geometry& setup, std::size_t from = 0);
 
 // What the page's steps scale a width by: for each scale step, the
 // smaller of its two factors in size, as the page writes them.
-double width_scale(const Setup& setup);
+double width_scale(const Geometry& setup);
 // The thinnest stroke the setup allows, in user space: min_width points
 // on the page, rounded up at six decimals; 0 when there is no least width.
-double thinnest(const Setup& setup);
+double thinnest(const Geometry& setup);
 // A width raised to at least `least` where its size is below it (a width
 // that is no number too); any width when least is 0.
 double raised(double w, double least);
 // The width a page sets before it draws: the setup's line width, or the
 // default of 1, raised to the thinnest; none where the page keeps the
 // default.
-std::optional<double> first_width(const Setup& setup);
+std::optional<double> first_width(const Geometry& setup);
 
 // Whether the document's head holds the box in fields stored again at its
 // end (box(), end()).
-inline bool box_at_end(const Setup& s) { return s.tight && !s.in_place; }
+inline bool box_at_end(const Geometry& s) { return s.tight && !s.in_place; }
 
 // A text padded with spaces to n characters: the room of a box's field.
 std::string padded(std::string t, std::size_t n);

@@ -194,12 +194,9 @@ TEST(PdfPage, PagesFollowOneAnother) {
     // again at the end, lists them all.
     plat::Writer out;
     out.to_memory(plat::Mode::binary);
-    const page::Setup s{.hix = 100,
-                        .hiy = 100,
-                        .steps = {{page::Step::scale, {2}, {2}}},
-                        .linewidth = 0.5,
-                        .title = "t",
-                        .producer = "p"};
+    const page::Setup s{{.hix = 100, .hiy = 100, .steps = {{page::Step::scale, {2}, {2}}}, .linewidth = 0.5},
+                        {},
+                        {.title = "t", .producer = "p"}};
     page::Pdf doc(out);
     doc.begin(s);
     doc.colour(0, 1, 0, 0);
