@@ -43,30 +43,45 @@ constexpr std::string_view program = "orbisk";  // as the reason for a failure n
 
 // ================================================================ the run's state
 
-int fullcolor = 0;               // -C: colour output
-int epsout = 0;                  // -E: EPS output
-int landscape = 0;               // -R: the drawing turned to landscape
-plat::runs::Settings runs;       // the long options: the kind of page, --each, --dir, --quiet
-page::Output* output = nullptr;  // the command's output
-
-std::string slidef;  // the slide's name as shown: base name, ".SLD", upper case
-std::string postf;   // the page's name as shown: base name, ".EPS" or ".PS", upper case
-
-plat::Reader in;  // the slide, binary
 // The page, binary: every line ends in a lone line feed.
 constexpr plat::Mode pagemode = plat::Mode::binary;
 
-// Why a run failed, on standard error, under the name its slide was read
-// under.
-std::string readname;
-void failure(std::string_view what) { plat::runs::failure(readname, what); }
+// What every run of the command shares, set once from its words, and only
+// read by the runs.
+struct Command {
+    int fullcolor = 0;          // -C: colour output
+    int epsout = 0;             // -E: EPS output
+    int landscape = 0;          // -R: the drawing turned to landscape
+    plat::runs::Settings runs;  // the long options: the kind of page, --each, --dir, --quiet
+};
 
-// Left by readheader.
-std::uint16_t highx = 0, highy = 0;  // the largest coordinates of the slide's screen
-int oldformat = 0;                   // 1: the old header level, with the aspect ratio as a double
-std::int32_t aspect = 0;             // new level: the aspect ratio times ten million
-double oldaspect = 0;                // old level: the aspect ratio itself
-bool highfirst = false;              // the records' 2-byte values are stored high byte first
+// The state of one run: one slide into one page. Nothing of it outlives the
+// run but the input it reads, which a library's runs share.
+struct Run {
+    Run(const Command& c, page::Output& o, plat::Reader& i) : cmd(c), output(o), in(i) {}
+    const Command& cmd;
+    page::Output& output;
+    plat::Reader& in;  // the slide, binary
+
+    std::string slidef;  // the slide's name as shown: base name, ".SLD", upper case
+    std::string postf;   // the page's name as shown: base name, ".EPS" or ".PS", upper case
+    // Why a run failed, on standard error, under the name its slide was
+    // read under.
+    std::string readname;
+
+    // Left by readheader.
+    std::uint16_t highx = 0, highy = 0;  // the largest coordinates of the slide's screen
+    int oldformat = 0;                   // 1: the old header level, with the aspect ratio as a double
+    std::int32_t aspect = 0;             // new level: the aspect ratio times ten million
+    double oldaspect = 0;                // old level: the aspect ratio itself
+    bool highfirst = false;              // the records' 2-byte values are stored high byte first
+
+    // The bounding box, in whole points of the page, that both
+    // bounding-box comments carry.
+    std::int64_t boxlox = 0, boxloy = 0, boxhix = 0, boxhiy = 0;
+
+    void failure(std::string_view what) const { plat::runs::failure(readname, what); }
+};
 
 // ================================================================ the page writer
 
@@ -75,10 +90,6 @@ constexpr std::uint16_t originx = 0, originy = 0;  // lower left corner of the s
 struct scales {
     float xscale, yscale;
 };
-
-// The bounding box, in whole points of the page, that both bounding-box
-// comments carry.
-std::int64_t boxlox = 0, boxloy = 0, boxhix = 0, boxhiy = 0;
 
 std::optional<scales> badgeometry() {
     con.flush();
@@ -136,13 +147,14 @@ std::int64_t boxedge(double v) {
 // The smallest whole-point box around the frame as the page places it,
 // one point wider on every side for the line width, or half the least
 // width where that is more.
-void pagebox(float xscale, float yscale) {
+void pagebox(Run& r, float xscale, float yscale) {
+    const bool landscape = r.cmd.landscape == 1;
     const double xs = printed(xscale), ys = printed(yscale);
     double minx = HUGE_VAL, miny = HUGE_VAL, maxx = -HUGE_VAL, maxy = -HUGE_VAL;
-    for (std::uint16_t sx : {originx, highx}) {
-        for (std::uint16_t sy : {originy, highy}) {
-            const double px = landscape == 1 ? 756 - ys * sy : 36 + xs * sx;
-            const double py = landscape == 1 ? 36 + xs * sx : 36 + ys * sy;
+    for (std::uint16_t sx : {originx, r.highx}) {
+        for (std::uint16_t sy : {originy, r.highy}) {
+            const double px = landscape ? 756 - ys * sy : 36 + xs * sx;
+            const double py = landscape ? 36 + xs * sx : 36 + ys * sy;
             minx = std::fmin(minx, px);
             maxx = std::fmax(maxx, px);
             miny = std::fmin(miny, py);
@@ -150,26 +162,26 @@ void pagebox(float xscale, float yscale) {
         }
     }
     // Half the widest line a least width can make, or the one point.
-    const double margin = std::fmax(1, runs.min_width / 2);
-    boxlox = boxedge(std::floor(minx - margin));
-    boxloy = boxedge(std::floor(miny - margin));
-    boxhix = boxedge(std::ceil(maxx + margin));
-    boxhiy = boxedge(std::ceil(maxy + margin));
+    const double margin = std::fmax(1, r.cmd.runs.min_width / 2);
+    r.boxlox = boxedge(std::floor(minx - margin));
+    r.boxloy = boxedge(std::floor(miny - margin));
+    r.boxhix = boxedge(std::ceil(maxx + margin));
+    r.boxhiy = boxedge(std::ceil(maxy + margin));
 }
 
 // The page of any kind: the header, the box, the placement of the slide
 // on the page.
-page::Setup setup(float xscale, float yscale, const std::string& title) {
-    pagebox(xscale, yscale);
+page::Setup setup(Run& r, float xscale, float yscale, const std::string& title) {
+    pagebox(r, xscale, yscale);
     page::Setup s;
-    s.lox = boxlox;
-    s.loy = boxloy;
-    s.hix = boxhix;
-    s.hiy = boxhiy;
-    s.eps = epsout == 1;
+    s.lox = r.boxlox;
+    s.loy = r.boxloy;
+    s.hix = r.boxhix;
+    s.hiy = r.boxhiy;
+    s.eps = r.cmd.epsout == 1;
     // The PostScript page writes the offsets with six decimals, the scale
     // factors with three in every kind.
-    if (landscape == 1) {
+    if (r.cmd.landscape == 1) {
         s.steps = {{page::Step::quarter_turn, {}, {}}, {page::Step::translate, {0}, {-792, -1, 6}}};
         s.turn = 2;
     }
@@ -177,19 +189,19 @@ page::Setup setup(float xscale, float yscale, const std::string& title) {
     s.steps.push_back({page::Step::scale, {xscale, 3, 3}, {yscale, 3, 3}});
     s.linewidth = 0.5;
     s.frame = true;
-    s.in_place = output->direct();
+    s.in_place = r.output.direct();
     s.epsfirst = "%!PS-Adobe-2.0 EPSF-1.2\n";
     s.boxfirst = true;
     s.comments = "%%Creator: File from Ostrel's ORBISK\n";
     s.title = title;
     s.producer = std::string(program) + " " + ADICONV_VERSION;
-    s.min_width = runs.min_width;
+    s.min_width = r.cmd.runs.min_width;
     return s;
 }
 
 // The rectangle around the slide area.
 template <class P>
-void drawframe(P& w) {
+void drawframe(P& w, std::uint16_t highx, std::uint16_t highy) {
     w.room(6 * P::most);
     w.move(originx, originy);
     w.line(highx, originy);
@@ -205,6 +217,7 @@ void drawframe(P& w) {
 template <class P>
 struct page_state {
     P w;
+    bool fullcolor = false;              // -C: colour records set colours
     bool freshpath = true;               // the next vector opens with its own moveto
     std::uint16_t lastx = 0, lasty = 0;  // end point of the last vector
     int fillstate = 0;                   // 0 no polygon, 1 opened without a corner yet, 2 corners being written
@@ -351,11 +364,12 @@ std::uint16_t swap16(std::uint16_t v) { return static_cast<std::uint16_t>(v >> 8
 
 // Reads and verifies the header, leaving the screen size, the level and the
 // aspect ratio; false, which ends the run, when the header is not a slide's.
-bool readheader() {
+bool readheader(Run& r) {
+    plat::Reader& in = r.in;
     unsigned char slideid[17] = {}, slidetype = 0, slidelevel = 0, hx[2] = {}, hy[2] = {};
     unsigned char asp[8] = {}, hwfill[2] = {}, testnum[2] = {}, filler = 0;
     bool whole = true;
-    auto field = [&whole](void* dst, std::size_t n) {
+    auto field = [&whole, &in](void* dst, std::size_t n) {
         if (whole && in.read(dst, n) != n) whole = false;
     };
     field(slideid, sizeof slideid);
@@ -363,8 +377,8 @@ bool readheader() {
     field(&slidelevel, 1);
     field(hx, 2);
     field(hy, 2);
-    if (slidelevel == 1) oldformat = 1;
-    if (oldformat == 0) {
+    if (slidelevel == 1) r.oldformat = 1;
+    if (r.oldformat == 0) {
         field(asp, 4);
         field(hwfill, 2);
         field(testnum, 2);
@@ -381,36 +395,36 @@ bool readheader() {
     std::memcpy(front + 19, hx, 2);
     if (plat::slidelib::is_library(front, sizeof front)) {
         con.str("\n\nBOOM: This is a slide library, not a slide! Take its slides out with slbsplit first.\n");
-        failure("a slide library: --each converts every slide it holds");
+        r.failure("a slide library: --each converts every slide it holds");
         return false;
     }
     if (!whole || std::memcmp(slideid, slidemark, 13) != 0) {
         con.str("\n\nBOOM: Invalid file header! Aborting.\n");
-        failure("not a slide file");
+        r.failure("not a slide file");
         return false;
     }
 
-    highx = plat::le16(hx);
-    highy = plat::le16(hy);
-    if (oldformat == 0) {
-        aspect = static_cast<std::int32_t>(plat::le32(asp));
+    r.highx = plat::le16(hx);
+    r.highy = plat::le16(hy);
+    if (r.oldformat == 0) {
+        r.aspect = static_cast<std::int32_t>(plat::le32(asp));
         // A slide written on a machine of the other byte order: its test
         // number 0x1234 reads back as 0x3412.
         if (plat::le16(testnum) == 0x3412) {
-            highfirst = true;
-            highx = swap16(highx);
-            highy = swap16(highy);
+            r.highfirst = true;
+            r.highx = swap16(r.highx);
+            r.highy = swap16(r.highy);
         }
     } else {
-        oldaspect = plat::ledouble(asp);
+        r.oldaspect = plat::ledouble(asp);
     }
 
-    con.str(oldformat == 1 ? "\n\nSlide file was written in Pre-Release 9 format."
+    con.str(r.oldformat == 1 ? "\n\nSlide file was written in Pre-Release 9 format."
                            : "\n\nSlide file was written in Release 9 format.");
     con.str("\nSlide file was created at a screen size of ");
-    con.u(static_cast<std::uint16_t>(highx + 1));
+    con.u(static_cast<std::uint16_t>(r.highx + 1));
     con.str(" x ");
-    con.u(static_cast<std::uint16_t>(highy + 1));
+    con.u(static_cast<std::uint16_t>(r.highy + 1));
     con.str(" pixels.");
     con.str("\n\n");
     return true;
@@ -485,7 +499,7 @@ template <bool High, bool Checked, class P>
         w.savey = y1;
     } else if (rectype == 0xFF) {  // colour
         ip += 2;
-        if (fullcolor == 1) {
+        if (pg.fullcolor) {
             if (w.colorset == 1) breakpath(pg, w.savex, w.savey);
             swap_pen(pg, static_cast<std::int16_t>(lowbyte));
             w.colorset = 1;
@@ -501,8 +515,9 @@ template <bool High, bool Checked, class P>
 // The record loop: decodes records into page lines until the end record.
 // False when the slide ends before it.
 template <bool High, class P>
-[[gnu::noinline, gnu::hot]] bool readrecords(P& writer) {
-    page_state<P> pg{writer};
+[[gnu::noinline, gnu::hot]] bool readrecords(Run& r, P& writer) {
+    page_state<P> pg{writer, r.cmd.fullcolor == 1};
+    plat::Reader& in = r.in;
     walk w;
     const unsigned char* ip = in.ahead();
     const unsigned char* iend = ip + in.buffered();
@@ -527,7 +542,7 @@ template <bool High, class P>
         }
         if (e == ends::cut) break;
         w.nrec += k;
-        if (w.nrec % 32 == 0 && !runs.quiet) {
+        if (w.nrec % 32 == 0 && !r.cmd.runs.quiet) {
             con.str("\rProcessing vector ");
             con.u(w.nrec);
             con.pace();
@@ -564,12 +579,12 @@ void help(bool longoptions = false) {
 // The page of the run's kind: prologue and frame, the records, the
 // trailer. False when the slide ends before its end record.
 template <class D>
-bool drawslide(D& doc, const scales& sc, const std::string& title) {
-    doc.begin(setup(sc.xscale, sc.yscale, title));
+bool drawslide(Run& r, D& doc, const scales& sc, const std::string& title) {
+    doc.begin(setup(r, sc.xscale, sc.yscale, title));
     typename D::Cursor w(doc);
-    drawframe(w);
-    if (fullcolor == 1) makecolourlines(doc);
-    const bool ended = highfirst ? readrecords<true>(w) : readrecords<false>(w);
+    drawframe(w, r.highx, r.highy);
+    if (r.cmd.fullcolor == 1) makecolourlines(doc);
+    const bool ended = r.highfirst ? readrecords<true>(r, w) : readrecords<false>(r, w);
     endslide(doc, w);
     return ended;
 }
@@ -600,79 +615,68 @@ void library_hint(const std::string& word) {
 
 // The mode lines of a run: its slide and its page as shown, and the
 // options in force.
-void modelines() {
+void modelines(const Run& r) {
+    const page::Kind kind = r.cmd.runs.kind;
     con.str("\nInput slide file ");
-    con.str(slidef);
-    con.str(runs.kind == page::Kind::svg   ? ", Output SVG file "
-            : runs.kind == page::Kind::pdf ? ", Output PDF file "
-            : runs.kind == page::Kind::dxf ? ", Output DXF file "
-                                           : ", Output PostScript file ");
-    con.str(postf);
+    con.str(r.slidef);
+    con.str(kind == page::Kind::svg   ? ", Output SVG file "
+            : kind == page::Kind::pdf ? ", Output PDF file "
+            : kind == page::Kind::dxf ? ", Output DXF file "
+                                      : ", Output PostScript file ");
+    con.str(r.postf);
     con.str(".\n");
-    con.str(fullcolor == 1 ? "\nFull Color: RGB triples will be output." : "\nMonochrome output assumed.");
-    if (epsout == 1 && runs.kind == page::Kind::postscript) con.str("\nGenerating Encapsulated PostScript file.");
-    if (landscape == 1) con.str("\nRotating plots to landscape orientation. ");
+    con.str(r.cmd.fullcolor == 1 ? "\nFull Color: RGB triples will be output." : "\nMonochrome output assumed.");
+    if (r.cmd.epsout == 1 && kind == page::Kind::postscript) con.str("\nGenerating Encapsulated PostScript file.");
+    if (r.cmd.landscape == 1) con.str("\nRotating plots to landscape orientation. ");
 }
 
-// The page's extension for the run's kind.
-std::string_view page_extension() { return page::extension(runs.kind, epsout == 1); }
+// The page's extension for the command's kind.
+std::string_view page_extension(const Command& cmd) { return page::extension(cmd.runs.kind, cmd.epsout == 1); }
 
-// The conversion of the slide open in `in`, once its names are shown: the
-// page, the header, the records, the report. The run's exit status.
-int drawrun(const std::string& outname, const std::string& title) {
+// The conversion of the slide open in the run's input, once its names are
+// shown: the page, the header, the records, the report. The run's exit
+// status.
+int drawrun(Run& r, const std::string& outname, const std::string& title) {
     // The page never replaces the slide it is made of, nor any other input
     // of the command.
-    switch (output->open(outname, in.identity(), pagemode)) {
+    switch (r.output.open(outname, r.in.identity(), pagemode)) {
         case page::Output::Opened::yes:
             break;
         case page::Output::Opened::input:
             return failed;
         case page::Output::Opened::no:
-            plat::report({"\nError opening plot file ", " .\n", true}, postf, outname, errno);
+            plat::report({"\nError opening plot file ", " .\n", true}, r.postf, outname, errno);
             return failed;
     }
-    if (!readheader()) {
-        output->abandon();
+    if (!readheader(r)) {
+        r.output.abandon();
         return failed;
     }
-    const std::optional<scales> sc = fitpage(highx, highy, oldformat, aspect, oldaspect, landscape);
+    const std::optional<scales> sc = fitpage(r.highx, r.highy, r.oldformat, r.aspect, r.oldaspect, r.cmd.landscape);
     if (!sc) {
-        failure("a zero screen size or aspect ratio");
-        output->abandon();
+        r.failure("a zero screen size or aspect ratio");
+        r.output.abandon();
         return failed;
     }
-    const bool ended = output->draw<pagemode>([&](auto& doc) { return drawslide(doc, *sc, title); });
-    switch (output->finish(outname, readname)) {
+    const bool ended = r.output.draw<pagemode>([&](auto& doc) { return drawslide(r, doc, *sc, title); });
+    switch (r.output.finish(outname, r.readname)) {
         case page::Output::Finished::written:
             con.str("\n\nDone ! Output file ");
-            con.str(postf);
+            con.str(r.postf);
             con.str(" created!\n");
-            if (!ended) failure("the slide file ends before its end record");
+            if (!ended) r.failure("the slide file ends before its end record");
             return ended ? done : failed;
         case page::Output::Finished::too_large:
             return failed;
         case page::Output::Finished::failed:
-            plat::report({"\nError writing plot file ", " .\n", true}, postf, outname, output->error());
+            plat::report({"\nError writing plot file ", " .\n", true}, r.postf, outname, r.output.error());
     }
     return failed;
 }
 
-// What is reset at the start of each run: nothing of an earlier run
-// carries over.
-void fresh() {
-    highx = highy = 0;
-    oldformat = 0;
-    aspect = 0;
-    oldaspect = 0;
-    highfirst = false;
-    boxlox = boxloy = boxhix = boxhiy = 0;
-    slidef.clear();
-    postf.clear();
-}
-
 // Whether the file open in `in` is a slide library, told by its first
 // bytes; nothing of it is taken.
-bool library_open() {
+bool library_open(plat::Reader& in) {
     const std::size_t n = in.ensure(plat::slidelib::mark_size);
     return plat::slidelib::is_library(in.ahead(), n);
 }
@@ -680,7 +684,8 @@ bool library_open() {
 // A slide library: each slide it holds as a run of its own, in the order
 // of its directory, each page in a folder named after the library. The
 // library is open in `in`, under libname.
-plat::runs::Outcome library(const plat::runs::Input& input, const std::string& libname) {
+plat::runs::Outcome library(const Command& cmd, page::Output& output, plat::Reader& in,
+                            const plat::runs::Input& input, const std::string& libname) {
     namespace lib = plat::slidelib;
     const lib::Library l = lib::read(in);
     plat::runs::Outcome o{0, 0, done};
@@ -701,9 +706,9 @@ plat::runs::Outcome library(const plat::runs::Input& input, const std::string& l
         count(failed);
     }
     for (const lib::Member& m : l.members) {
-        fresh();
+        Run r(cmd, output, in);
         const std::string member = libname + "(" + lib::shown(m.name) + ")";
-        readname = member;
+        r.readname = member;
         const auto fault =
             std::find_if(l.faults.begin(), l.faults.end(), [&m](const lib::Fault& f) { return f.place == m.place; });
         if (fault != l.faults.end()) {
@@ -712,43 +717,41 @@ plat::runs::Outcome library(const plat::runs::Input& input, const std::string& l
             continue;
         }
         std::string file = lib::file_name(m);
-        file = file.substr(0, file.size() - 4) + std::string(page_extension());
-        const std::string target =
-            runs.outdir.empty() ? output->place_below(input, beside, file) : output->place_below(input, folder, file);
-        if (!output->book() && output->ledger().written_before(member, target)) {
+        file = file.substr(0, file.size() - 4) + std::string(page_extension(cmd));
+        const std::string target = cmd.runs.outdir.empty() ? output.place_below(input, beside, file)
+                                                           : output.place_below(input, folder, file);
+        if (!output.book() && output.ledger().written_before(member, target)) {
             count(failed);
             continue;
         }
-        if (output->book()) {
+        if (output.book()) {
             std::vector<std::string> path = plat::runs::outline(input);
             path.push_back(lib::shown(m.name));
-            output->mark(std::move(path));
-        } else if (runs.outdir.empty()) {
-            output->make_folder(beside);
+            output.mark(std::move(path));
+        } else if (cmd.runs.outdir.empty()) {
+            output.make_folder(beside);
         } else {
-            output->make_place({input.name, input.exact, plat::tree::join(input.below, folder + "/"), input.folder});
+            output.make_place({input.name, input.exact, plat::tree::join(input.below, folder + "/"), input.folder});
         }
-        slidef = member;
-        postf = target;
-        plat::upcase(slidef);
-        plat::upcase(postf);
-        modelines();
+        r.slidef = member;
+        r.postf = target;
+        plat::upcase(r.slidef);
+        plat::upcase(r.postf);
+        modelines(r);
         if (!in.window(m.offset, m.length())) {
             plat::runs::failure(member, "the library cannot be read at its member");
             count(failed);
             continue;
         }
-        count(drawrun(target, std::string(last) + "(" + lib::shown(m.name) + ")"));
+        count(drawrun(r, target, std::string(last) + "(" + lib::shown(m.name) + ")"));
     }
     in.close();
     return o;
 }
 
 // The run of one input, from its names to the final report: how it ended.
-plat::runs::Outcome convert(const plat::runs::Input& input) {
+plat::runs::Outcome convert(const Command& cmd, page::Output& output, const plat::runs::Input& input) {
     using plat::runs::one;
-    in.close();
-    fresh();
     if (input.name.empty()) {
         con.str("\nSlide file name must be specified.\n\n");
         return one(nothing);
@@ -759,32 +762,32 @@ plat::runs::Outcome convert(const plat::runs::Input& input) {
     // typed out of habit; the page takes the form that was found, and the
     // messages show the upper-case names. A slide found in a folder is
     // read under its own name.
-    auto open = [](const std::string& name) { return in.open(name, plat::Mode::binary); };
+    plat::Reader in;
+    auto open = [&in](const std::string& name) { return in.open(name, plat::Mode::binary); };
     plat::Found found = input.exact ? plat::exact_input(input.name, open) : plat::find_input(input.name, ".sld", open);
     // With --each, a library named as a slide stands for its slides.
     std::string libname;
-    if (!found.opened && runs.each) libname = library_named(input.name);
+    if (!found.opened && cmd.runs.each) libname = library_named(input.name);
     if (!libname.empty()) found = plat::exact_input(libname, open);
-    readname = found.name;
-    if (found.opened && output->ledger().repeated(input.name, found.name)) return {0, 0, done};
-    if (found.opened && runs.each && library_open()) return library(input, found.name);
-    std::string outname = output->place(input, plat::page_name(found, page_extension()));
-    if (!output->book() && found.opened && output->ledger().written_before(found.name, outname)) return one(failed);
-    output->mark(plat::runs::outline(input));
-    slidef = found.base + ".sld";
-    postf = outname;
-    plat::upcase(slidef);
-    plat::upcase(postf);
-    modelines();
+    if (found.opened && output.ledger().repeated(input.name, found.name)) return {0, 0, done};
+    if (found.opened && cmd.runs.each && library_open(in)) return library(cmd, output, in, input, found.name);
+    Run r(cmd, output, in);
+    r.readname = found.name;
+    std::string outname = output.place(input, plat::page_name(found, page_extension(cmd)));
+    if (!output.book() && found.opened && output.ledger().written_before(found.name, outname)) return one(failed);
+    output.mark(plat::runs::outline(input));
+    r.slidef = found.base + ".sld";
+    r.postf = outname;
+    plat::upcase(r.slidef);
+    plat::upcase(r.postf);
+    modelines(r);
     if (!found.opened) {
-        plat::report({"\nError opening slide file ", " .\n", true}, slidef, found.name, found.error);
+        plat::report({"\nError opening slide file ", " .\n", true}, r.slidef, found.name, found.error);
         library_hint(input.name);
         return one(failed);
     }
-    output->make_place(input);
-    const int status = drawrun(outname, std::string(plat::last_part(found.name)));
-    in.close();
-    return one(status);
+    output.make_place(input);
+    return one(drawrun(r, outname, std::string(plat::last_part(found.name))));
 }
 
 }  // namespace
@@ -804,17 +807,18 @@ int main(int argc, char** argv) {
     }
     plat::runs::refuse_wrong(command);
 
-    runs = command.settings;
+    Command cmd;
+    cmd.runs = command.settings;
     for (const char opt : command.letters) {
         switch (opt) {
             case 'C':
-                fullcolor = 1;
+                cmd.fullcolor = 1;
                 break;
             case 'E':
-                epsout = 1;
+                cmd.epsout = 1;
                 break;
             case 'R':
-                landscape = 1;
+                cmd.landscape = 1;
                 break;
             case '?':
                 con.mute(false);
@@ -825,10 +829,10 @@ int main(int argc, char** argv) {
         }
     }
     // Every input is found before the first run: no page replaces any.
-    const plat::runs::Plan plan = plat::runs::plan(runs, command.names, {{".sld", ".slb"}, ".sld or .slb files"});
-    page::Output out(runs, plan.reads);
-    output = &out;
-    if (!out.ready()) plat::quit(failed);
-    const int status = plat::runs::convert(plan, convert);
-    plat::quit(out.end(status, !command.names.empty()));
+    const plat::runs::Plan plan = plat::runs::plan(cmd.runs, command.names, {{".sld", ".slb"}, ".sld or .slb files"});
+    page::Output output(cmd.runs, plan.reads);
+    if (!output.ready()) plat::quit(failed);
+    const int status = plat::runs::convert(
+        plan, [&](const plat::runs::Input& input) { return convert(cmd, output, input); });
+    plat::quit(output.end(status, !command.names.empty()));
 }
