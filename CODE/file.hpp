@@ -1,7 +1,6 @@
 // Files by descriptor: what the streams need of the operating system.
 #pragma once
 
-#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -45,7 +44,10 @@ struct Identity {
     std::uint64_t device = 0;
     std::uint64_t number = 0;
     friend bool operator==(const Identity&, const Identity&) = default;
-    friend auto operator<=>(const Identity&, const Identity&) = default;
+    // The order of files in a sorted list.
+    friend bool operator<(const Identity& a, const Identity& b) {
+        return a.device != b.device ? a.device < b.device : a.number < b.number;
+    }
 };
 // The file open at h; none when the system tells no file (a pipe, a
 // console, a closed handle).

@@ -9,8 +9,8 @@
 
 namespace page {
 
-Output::Output(const plat::runs::Settings& s, std::vector<plat::file::Identity> reads)
-    : s_(s), reads_(std::move(reads)) {
+Output::Output(plat::runs::Settings s, std::vector<plat::file::Identity> reads)
+    : s_(std::move(s)), reads_(std::move(reads)) {
     if (!s_.book.empty()) book_.emplace(s_.book);
 }
 

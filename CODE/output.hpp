@@ -23,7 +23,7 @@ class Output {
  public:
     // The output of a command of these settings, whose inputs are read
     // from the files of reads (sorted; runs::Plan::reads).
-    Output(const plat::runs::Settings& s, std::vector<plat::file::Identity> reads);
+    Output(plat::runs::Settings s, std::vector<plat::file::Identity> reads);
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
 

@@ -38,12 +38,12 @@
 
 #define main kalvane_main
 namespace kalvane_program {
-#include "../CODE/KALVANE.cpp"
+#include "../CODE/KALVANE.cpp"  // NOLINT(bugprone-suspicious-include): the program itself
 }  // namespace kalvane_program
 #undef main
 #define main orbisk_main
 namespace orbisk_program {
-#include "../CODE/ORBISK.cpp"
+#include "../CODE/ORBISK.cpp"  // NOLINT(bugprone-suspicious-include): the program itself
 }  // namespace orbisk_program
 #undef main
 
