@@ -1,7 +1,9 @@
-// The drawing for CAD programs: a whole small drawing, its handles and
-// their seed, the pens' layers, colour numbers and line weights, the parts
-// of no length left out, fills as hatches, a path held past its buffer and
-// a drawing written in place.
+// The drawing for CAD programs: a whole small drawing (its bytes in
+// tests/golden), its handles and their seed, the pens' layers, colour
+// numbers and line weights (a width changed alone among them), corners
+// rounded at the last decimal, the parts of no length left out, fills as
+// hatches, a path held past its buffer and a drawing written in place. The
+// drawings are read back by the tests' reader, tests/dxfread.hpp.
 #include "dxfpage.hpp"
 
 #include <gtest/gtest.h>
