@@ -1,16 +1,25 @@
-// The drawing for CAD programs: a whole small drawing, its handles and
-// their seed, the pens' layers, colour numbers and line weights, the parts
-// of no length left out, fills as hatches, a path held past its buffer and
-// a drawing written in place.
+// The drawing for CAD programs: a whole small drawing (its bytes in
+// tests/golden), its handles and their seed, the pens' layers, colour
+// numbers and line weights (a width changed alone among them), corners
+// rounded at the last decimal, the parts of no length left out, fills as
+// hatches, a path held past its buffer and a drawing written in place. The
+// drawings are read back by the tests' reader, tests/dxfread.hpp.
 #include "dxfpage.hpp"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "dxfread.hpp"
+
 namespace {
+
+using dxfread::types;
+using dxfread::values;
 
 // A plot's setup: user space scaled by 0.24 from (20, 20), a pen table.
 page::Setup plot() {
@@ -55,34 +64,17 @@ std::string drawing(const page::Setup& s, F f, std::size_t bound = page::Dxf::he
     return out.taken();
 }
 
-// The drawing's entities, from the ENTITIES section's start to its end.
-std::string entities(const std::string& d) {
-    const std::string open = "2\nENTITIES\n";
-    const auto from = d.find(open) + open.size();
-    return d.substr(from, d.find("0\nENDSEC\n", from) - from);
-}
+// The drawing's entities, as the test-side reader reads them.
+std::vector<dxfread::Record> entities(const std::string& d) { return dxfread::Drawing(d).entities(); }
 
-// The value of each group of the code given, in order.
-std::vector<std::string> values(const std::string& d, const std::string& code) {
-    std::vector<std::string> out;
-    std::size_t at = 0;
-    while (at < d.size()) {
-        const auto e1 = d.find('\n', at), e2 = d.find('\n', e1 + 1);
-        if (e2 == std::string::npos) break;
-        if (d.substr(at, e1 - at) == code) out.push_back(d.substr(e1 + 1, e2 - e1 - 1));
-        at = e2 + 1;
-    }
-    return out;
-}
-
-// The names and weights of the LAYER table's records.
-std::vector<std::string> layers(const std::string& d) {
-    const auto from = d.find("2\nLAYER\n"), to = d.find("0\nENDTAB\n", from);
-    const std::string t = d.substr(from, to - from);
-    const std::vector<std::string> names = values(t, "2"), weights = values(t, "370");
-    std::vector<std::string> out;
-    for (std::size_t k = 1; k < names.size(); ++k) out.push_back(names[k] + " " + weights.at(k - 1));
-    return out;
+// A drawing kept beside the tests, as its bytes; empty where it cannot be
+// read.
+std::string golden(const std::string& name) {
+    std::ifstream f(std::string(GOLDEN_DIR) + "/" + name, std::ios::binary);
+    EXPECT_TRUE(f.good()) << GOLDEN_DIR "/" << name;
+    std::ostringstream bytes;
+    bytes << f.rdbuf();
+    return bytes.str();
 }
 
 TEST(DxfPage, SmallDrawingWhole) {
@@ -99,867 +91,7 @@ TEST(DxfPage, SmallDrawingWhole) {
         w.line(3, 4);
         w.fill();
     });
-    EXPECT_EQ(d, R"(0
-SECTION
-2
-HEADER
-9
-$ACADVER
-1
-AC1015
-9
-$HANDSEED
-5
-30
-999
-------------------------
-9
-$INSUNITS
-70
-4
-0
-ENDSEC
-0
-SECTION
-2
-CLASSES
-0
-ENDSEC
-0
-SECTION
-2
-TABLES
-0
-TABLE
-2
-VPORT
-5
-1
-330
-0
-100
-AcDbSymbolTable
-70
-1
-0
-VPORT
-5
-2
-330
-1
-100
-AcDbSymbolTableRecord
-100
-AcDbViewportTableRecord
-2
-*Active
-70
-0
-10
-0
-20
-0
-11
-1
-21
-1
-12
-12.7
-22
-25.4
-40
-50.8
-41
-0.5
-0
-ENDTAB
-0
-TABLE
-2
-LTYPE
-5
-3
-330
-0
-100
-AcDbSymbolTable
-70
-3
-0
-LTYPE
-5
-4
-330
-3
-100
-AcDbSymbolTableRecord
-100
-AcDbLinetypeTableRecord
-2
-ByBlock
-70
-0
-3
-
-72
-65
-73
-0
-40
-0
-0
-LTYPE
-5
-5
-330
-3
-100
-AcDbSymbolTableRecord
-100
-AcDbLinetypeTableRecord
-2
-ByLayer
-70
-0
-3
-
-72
-65
-73
-0
-40
-0
-0
-LTYPE
-5
-6
-330
-3
-100
-AcDbSymbolTableRecord
-100
-AcDbLinetypeTableRecord
-2
-Continuous
-70
-0
-3
-Solid line
-72
-65
-73
-0
-40
-0
-0
-ENDTAB
-0
-TABLE
-2
-LAYER
-5
-7
-330
-0
-100
-AcDbSymbolTable
-70
-2
-0
-LAYER
-5
-8
-330
-7
-100
-AcDbSymbolTableRecord
-100
-AcDbLayerTableRecord
-2
-0
-70
-0
-62
-7
-6
-Continuous
-370
-35
-0
-LAYER
-5
-9
-330
-7
-100
-AcDbSymbolTableRecord
-100
-AcDbLayerTableRecord
-2
-FRAME
-70
-0
-62
-7
-6
-Continuous
-370
-35
-0
-ENDTAB
-999
------
-0
-TABLE
-2
-STYLE
-5
-1A
-330
-0
-100
-AcDbSymbolTable
-70
-1
-0
-STYLE
-5
-1B
-330
-1A
-100
-AcDbSymbolTableRecord
-100
-AcDbTextStyleTableRecord
-2
-Standard
-70
-0
-40
-0
-41
-1
-50
-0
-71
-0
-42
-2.5
-3
-txt
-4
-
-0
-ENDTAB
-0
-TABLE
-2
-VIEW
-5
-1C
-330
-0
-100
-AcDbSymbolTable
-70
-0
-0
-ENDTAB
-0
-TABLE
-2
-UCS
-5
-1D
-330
-0
-100
-AcDbSymbolTable
-70
-0
-0
-ENDTAB
-0
-TABLE
-2
-APPID
-5
-1E
-330
-0
-100
-AcDbSymbolTable
-70
-1
-0
-APPID
-5
-1F
-330
-1E
-100
-AcDbSymbolTableRecord
-100
-AcDbRegAppTableRecord
-2
-ACAD
-70
-0
-0
-ENDTAB
-0
-TABLE
-2
-DIMSTYLE
-5
-20
-330
-0
-100
-AcDbSymbolTable
-70
-1
-100
-AcDbDimStyleTable
-0
-DIMSTYLE
-105
-21
-330
-20
-100
-AcDbSymbolTableRecord
-100
-AcDbDimStyleTableRecord
-2
-Standard
-70
-0
-0
-ENDTAB
-0
-TABLE
-2
-BLOCK_RECORD
-5
-22
-330
-0
-100
-AcDbSymbolTable
-70
-2
-0
-BLOCK_RECORD
-5
-23
-330
-22
-100
-AcDbSymbolTableRecord
-100
-AcDbBlockTableRecord
-2
-*Model_Space
-340
-2C
-0
-BLOCK_RECORD
-5
-24
-330
-22
-100
-AcDbSymbolTableRecord
-100
-AcDbBlockTableRecord
-2
-*Paper_Space
-340
-2D
-0
-ENDTAB
-0
-ENDSEC
-0
-SECTION
-2
-BLOCKS
-0
-BLOCK
-5
-25
-330
-23
-100
-AcDbEntity
-8
-0
-100
-AcDbBlockBegin
-2
-*Model_Space
-70
-0
-10
-0
-20
-0
-30
-0
-3
-*Model_Space
-1
-
-0
-ENDBLK
-5
-26
-330
-23
-100
-AcDbEntity
-8
-0
-100
-AcDbBlockEnd
-0
-BLOCK
-5
-27
-330
-24
-100
-AcDbEntity
-67
-1
-8
-0
-100
-AcDbBlockBegin
-2
-*Paper_Space
-70
-0
-10
-0
-20
-0
-30
-0
-3
-*Paper_Space
-1
-
-0
-ENDBLK
-5
-28
-330
-24
-100
-AcDbEntity
-67
-1
-8
-0
-100
-AcDbBlockEnd
-0
-ENDSEC
-0
-SECTION
-2
-ENTITIES
-0
-LINE
-5
-2E
-330
-23
-100
-AcDbEntity
-8
-FRAME
-62
-7
-370
-35
-100
-AcDbLine
-10
-12.7
-20
-12.7
-30
-0
-11
-14.4639
-21
-12.7
-31
-0
-0
-HATCH
-5
-2F
-330
-23
-100
-AcDbEntity
-8
-0
-62
-2
-370
-35
-100
-AcDbHatch
-10
-0
-20
-0
-30
-0
-210
-0
-220
-0
-230
-1
-2
-SOLID
-70
-1
-71
-0
-91
-1
-92
-2
-72
-0
-73
-1
-93
-3
-10
-12.8764
-20
-13.4056
-10
-13.2292
-20
-14.8167
-10
-13.2292
-20
-15.5222
-97
-0
-75
-0
-76
-1
-98
-0
-0
-ENDSEC
-0
-SECTION
-2
-OBJECTS
-0
-DICTIONARY
-5
-29
-330
-0
-100
-AcDbDictionary
-281
-1
-3
-ACAD_GROUP
-350
-2A
-3
-ACAD_LAYOUT
-350
-2B
-0
-DICTIONARY
-5
-2A
-330
-29
-100
-AcDbDictionary
-281
-1
-0
-DICTIONARY
-5
-2B
-330
-29
-100
-AcDbDictionary
-281
-1
-3
-Layout1
-350
-2D
-3
-Model
-350
-2C
-0
-LAYOUT
-5
-2C
-330
-2B
-100
-AcDbPlotSettings
-1
-
-2
-none_device
-4
-
-6
-
-40
-0
-41
-0
-42
-0
-43
-0
-44
-0
-45
-0
-46
-0
-47
-0
-48
-0
-49
-0
-140
-0
-141
-0
-142
-1
-143
-1
-70
-0
-72
-1
-73
-0
-74
-0
-7
-
-75
-0
-147
-1
-148
-0
-149
-0
-100
-AcDbLayout
-1
-Model
-70
-1
-71
-0
-10
-0
-20
-0
-11
-420
-21
-297
-12
-0
-22
-0
-32
-0
-14
-0
-24
-0
-34
-0
-15
-0
-25
-0
-35
-0
-146
-0
-13
-0
-23
-0
-33
-0
-16
-1
-26
-0
-36
-0
-17
-0
-27
-1
-37
-0
-76
-0
-330
-23
-0
-LAYOUT
-5
-2D
-330
-2B
-100
-AcDbPlotSettings
-1
-
-2
-none_device
-4
-
-6
-
-40
-0
-41
-0
-42
-0
-43
-0
-44
-0
-45
-0
-46
-0
-47
-0
-48
-0
-49
-0
-140
-0
-141
-0
-142
-1
-143
-1
-70
-0
-72
-1
-73
-0
-74
-0
-7
-
-75
-0
-147
-1
-148
-0
-149
-0
-100
-AcDbLayout
-1
-Layout1
-70
-1
-71
-1
-10
-0
-20
-0
-11
-420
-21
-297
-12
-0
-22
-0
-32
-0
-14
-0
-24
-0
-34
-0
-15
-0
-25
-0
-35
-0
-146
-0
-13
-0
-23
-0
-33
-0
-16
-1
-26
-0
-36
-0
-17
-0
-27
-1
-37
-0
-76
-0
-330
-24
-0
-ENDSEC
-0
-EOF
-)");
+    EXPECT_EQ(d, golden("small-slide.dxf"));
 }
 
 TEST(DxfPage, HandlesInOrderBelowTheSeed) {
@@ -971,10 +103,10 @@ TEST(DxfPage, HandlesInOrderBelowTheSeed) {
             w.stroke();
         }
     });
-    const std::vector<std::string> handles = values(entities(d), "5");
+    const std::vector<std::string> handles = values(entities(d), 5);
     ASSERT_EQ(handles.size(), 300u);
     for (std::size_t k = 0; k < handles.size(); ++k) EXPECT_EQ(std::stoull(handles[k], nullptr, 16), 0x2E + k);
-    EXPECT_EQ(values(d, "5").at(0), "15A");  // the header's $HANDSEED: the next handle
+    EXPECT_EQ(values(dxfread::Drawing(d).groups(), 5).at(0), "15A");  // the header's $HANDSEED: the next handle
     EXPECT_NE(d.find("9\n$HANDSEED\n5\n15A\n999\n"), std::string::npos);
 }
 
@@ -1000,16 +132,16 @@ TEST(DxfPage, LayersOfThePensUsedOnly) {
     });
     // 10 and 20 units of 0.24 pt: 0.85 and 1.69 mm; no number: the thinnest;
     // layer 0 one unit wide.
-    EXPECT_EQ(layers(d), (std::vector<std::string>{"0 9", "PEN1 80", "PEN4 0"}));
-    const std::string e = entities(d);
-    EXPECT_EQ(values(e, "8"), (std::vector<std::string>{"0", "PEN4", "PEN1"}));
-    EXPECT_TRUE(values(e, "62").empty());  // by layer
-    EXPECT_TRUE(values(e, "370").empty());
+    EXPECT_EQ(dxfread::Drawing(d).layers(), (std::vector<std::string>{"0 9", "PEN1 80", "PEN4 0"}));
+    const std::vector<dxfread::Record> e = entities(d);
+    EXPECT_EQ(values(e, 8), (std::vector<std::string>{"0", "PEN4", "PEN1"}));
+    EXPECT_TRUE(values(e, 62).empty());  // by layer
+    EXPECT_TRUE(values(e, 370).empty());
     // The table and its comments fill the room the placeholder took, with
     // any pens used.
     const std::string none = drawing(plot(), [](page::Dxf::Cursor&) {});
     EXPECT_EQ(d.find("2\nSTYLE\n") - d.find("2\nLAYER\n"), none.find("2\nSTYLE\n") - none.find("2\nLAYER\n"));
-    EXPECT_EQ(layers(none), std::vector<std::string>{"0 9"});
+    EXPECT_EQ(dxfread::Drawing(none).layers(), std::vector<std::string>{"0 9"});
 }
 
 TEST(DxfPage, ColourNumbersAndWeights) {
@@ -1026,12 +158,12 @@ TEST(DxfPage, ColourNumbersAndWeights) {
         w.line(9, 9);
         w.stroke();
     });
-    const std::string e = entities(d);
-    EXPECT_EQ(values(e, "8"), (std::vector<std::string>{"FRAME", "0", "0"}));
-    EXPECT_EQ(values(e, "62"), (std::vector<std::string>{"3", "3", "7"}));
+    const std::vector<dxfread::Record> e = entities(d);
+    EXPECT_EQ(values(e, 8), (std::vector<std::string>{"FRAME", "0", "0"}));
+    EXPECT_EQ(values(e, 62), (std::vector<std::string>{"3", "3", "7"}));
     // 0.5 units by the larger factor, 2: 1 pt, 0.353 mm.
-    EXPECT_EQ(values(e, "370"), (std::vector<std::string>{"35", "35", "35"}));
-    EXPECT_EQ(layers(d), (std::vector<std::string>{"0 35", "FRAME 35"}));
+    EXPECT_EQ(values(e, 370), (std::vector<std::string>{"35", "35", "35"}));
+    EXPECT_EQ(dxfread::Drawing(d).layers(), (std::vector<std::string>{"0 35", "FRAME 35"}));
     // Before any colour: 7.
     EXPECT_EQ(values(entities(drawing(slide(),
                                       [](page::Dxf::Cursor& w) {
@@ -1039,7 +171,7 @@ TEST(DxfPage, ColourNumbersAndWeights) {
                                           w.line(9, 9);
                                           w.stroke();
                                       })),
-                     "62"),
+                     62),
               std::vector<std::string>{"7"});
 }
 
@@ -1074,11 +206,66 @@ TEST(DxfPage, StandardWeights) {
             w.stroke();
         }
     });
-    EXPECT_EQ(layers(d), (std::vector<std::string>{"0 40", "PEN1 80", "PEN4 40"}));
+    EXPECT_EQ(dxfread::Drawing(d).layers(), (std::vector<std::string>{"0 40", "PEN1 80", "PEN4 40"}));
+}
+
+// Each entity carries the weight of its own width: a path whose only
+// change from the one before is its width too. With a least width of 1 pt
+// (0.4 mm), the frame's 0.5 units (1 pt by the larger factor, 2) is
+// raised; widths of 1, 2 and -1.5 units (2, 4 and 3 pt) are wider and stay,
+// the negative one at its size.
+TEST(DxfPage, AWidthChangedAloneCarriesItsWeight) {
+    page::Setup s = slide();
+    s.min_width = 1;
+    plat::Writer out;
+    out.to_memory(plat::Mode::binary);
+    page::Dxf doc(out);
+    doc.begin(s);
+    doc.colour(0, 1, 0, 0);
+    doc.width(4, 1);
+    doc.width(5, 2);
+    doc.width(6, -1.5);
+    page::Dxf::Cursor w(doc);
+    for (const int width : {-1, 4, 5, 6}) {
+        if (width >= 0) w.use(static_cast<unsigned>(width));
+        w.move(0, 0);
+        w.line(9, 9);
+        w.stroke();
+    }
+    doc.end();
+    const std::vector<dxfread::Record> e = entities(out.taken());
+    EXPECT_EQ(values(e, 8), (std::vector<std::string>{"FRAME", "0", "0", "0"}));
+    EXPECT_EQ(values(e, 62), (std::vector<std::string>{"7", "7", "7", "7"}));
+    EXPECT_EQ(values(e, 370), (std::vector<std::string>{"40", "70", "140", "106"}));
+}
+
+// A corner's place is rounded to the drawing's last decimal (a
+// ten-thousandth of a millimetre), an exact half away from zero. At a
+// scale of 0.162 a unit is 571.5 ten-thousandths exactly (0.162 * 25.4 /
+// 72 mm, in binary too): every odd unit lies on a half, of an even
+// ten-thousandth (571.5) and of an odd one (1714.5), either side of 0.
+TEST(DxfPage, ExactHalvesRoundAwayFromZero) {
+    page::Setup s;
+    s.hix = 100;
+    s.hiy = 100;
+    s.steps = {{page::Step::scale, {0.162}, {0.162}}};
+    const std::vector<dxfread::Record> e = entities(drawing(s, [](page::Dxf::Cursor& w) {
+        w.move_signed(1, -1);
+        w.line_signed(3, -3);
+        w.line_signed(2, -2);
+        w.stroke();
+        w.move_signed(-1, 1);
+        w.line_signed(-3, 3);
+        w.stroke();
+    }));
+    EXPECT_EQ(values(e, 10), (std::vector<std::string>{"0.0572", "0.1715", "0.1143", "-0.0572"}));
+    EXPECT_EQ(values(e, 20), (std::vector<std::string>{"-0.0572", "-0.1715", "-0.1143", "0.0572"}));
+    EXPECT_EQ(values(e, 11), std::vector<std::string>{"-0.1715"});
+    EXPECT_EQ(values(e, 21), std::vector<std::string>{"0.1715"});
 }
 
 TEST(DxfPage, PartsOfNoLengthLeftOut) {
-    const std::string e = entities(drawing(plot(), [](page::Dxf::Cursor& w) {
+    const std::vector<dxfread::Record> e = entities(drawing(plot(), [](page::Dxf::Cursor& w) {
         w.move(5, 5);
         w.line(5, 5);
         w.line(5, 5);  // a part of one point
@@ -1095,17 +282,18 @@ TEST(DxfPage, PartsOfNoLengthLeftOut) {
         w.stroke();
     }));
     EXPECT_EQ(e,
-              "0\nLINE\n5\n2E\n330\n23\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n10\n7.1402\n20\n7.1402\n30\n0\n11\n"
-              "7.2249\n21\n7.1402\n31\n0\n"
-              "0\nLWPOLYLINE\n5\n2F\n330\n23\n100\nAcDbEntity\n8\n0\n100\nAcDbPolyline\n90\n3\n70\n0\n10\n"
-              "7.6482\n20\n7.6482\n10\n7.7329\n20\n7.7329\n10\n7.7329\n20\n7.8176\n");
+              dxfread::records(dxfread::groups(
+                  "0\nLINE\n5\n2E\n330\n23\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n10\n7.1402\n20\n7.1402\n30\n0\n11\n"
+                  "7.2249\n21\n7.1402\n31\n0\n"
+                  "0\nLWPOLYLINE\n5\n2F\n330\n23\n100\nAcDbEntity\n8\n0\n100\nAcDbPolyline\n90\n3\n70\n0\n10\n"
+                  "7.6482\n20\n7.6482\n10\n7.7329\n20\n7.7329\n10\n7.7329\n20\n7.8176\n")));
 }
 
 TEST(DxfPage, FillsAsHatches) {
     // A bow tie: its two triangles, meeting where its sides cross, as the
     // fill area gives them; parts of fewer than three corners fill
     // nothing, and a fill of nothing writes nothing.
-    const std::string e = entities(drawing(plot(), [](page::Dxf::Cursor& w) {
+    const std::vector<dxfread::Record> e = entities(drawing(plot(), [](page::Dxf::Cursor& w) {
         w.move(0, 0);
         w.line(10, 10);
         w.line(10, 0);
@@ -1117,36 +305,36 @@ TEST(DxfPage, FillsAsHatches) {
         w.line(5, 5);
         w.fill();
     }));
-    EXPECT_EQ(values(e, "0"), std::vector<std::string>{"HATCH"});
-    EXPECT_EQ(values(e, "91"), std::vector<std::string>{"2"});
-    EXPECT_EQ(values(e, "93"), (std::vector<std::string>{"3", "3"}));
-    EXPECT_EQ(values(e, "10"),
+    EXPECT_EQ(types(e), std::vector<std::string>{"HATCH"});
+    EXPECT_EQ(values(e, 91), std::vector<std::string>{"2"});
+    EXPECT_EQ(values(e, 93), (std::vector<std::string>{"3", "3"}));
+    EXPECT_EQ(values(e, 10),
               (std::vector<std::string>{"0", "7.0556", "7.4789", "7.0556", "7.9022", "7.9022", "7.4789"}));
-    EXPECT_EQ(values(e, "20"),
+    EXPECT_EQ(values(e, 20),
               (std::vector<std::string>{"0", "7.0556", "7.4789", "7.9022", "7.0556", "7.9022", "7.4789"}));
 
     // Past the most corners a fill holds (a convex polygon of 300): a
     // piece of its own, and on from the current point.
-    const std::string big = entities(drawing(plot(), [](page::Dxf::Cursor& w) {
+    const std::vector<dxfread::Record> big = entities(drawing(plot(), [](page::Dxf::Cursor& w) {
         w.move(0, 0);
         for (unsigned k = 1; k < 300; ++k) w.line(k, k * k);
         w.fill();
     }));
-    EXPECT_EQ(values(big, "93"), (std::vector<std::string>{"256", "45"}));
+    EXPECT_EQ(values(big, 93), (std::vector<std::string>{"256", "45"}));
     // Coordinates beyond the largest the fill area takes are clamped.
-    const std::string far = entities(drawing(plot(), [](page::Dxf::Cursor& w) {
+    const std::vector<dxfread::Record> far = entities(drawing(plot(), [](page::Dxf::Cursor& w) {
         w.move(0, 0);
         w.line(4000000, 0);
         w.line(0, 10);
         w.fill();
     }));
-    EXPECT_EQ(values(far, "10").at(2), "11104.4849");  // 2^17 units of 0.24 pt, from 20 pt
+    EXPECT_EQ(values(far, 10).at(2), "11104.4849");  // 2^17 units of 0.24 pt, from 20 pt
 }
 
 TEST(DxfPage, PathPastItsBufferStrokedAsItFilled) {
     // A buffer of four corners: the path is written on in pieces, each
     // from the point the last ended at, with the settings current then.
-    const std::string e = entities(drawing(
+    const std::vector<dxfread::Record> e = entities(drawing(
         plot(),
         [](page::Dxf::Cursor& w) {
             w.move(0, 0);
@@ -1155,9 +343,9 @@ TEST(DxfPage, PathPastItsBufferStrokedAsItFilled) {
             w.stroke();
         },
         4));
-    EXPECT_EQ(values(e, "8"), (std::vector<std::string>{"0", "PEN2"}));
-    EXPECT_EQ(values(e, "90"), (std::vector<std::string>{"4", "4"}));
-    EXPECT_EQ(values(e, "10").at(4), values(e, "10").at(3));  // the second piece starts at the first's end
+    EXPECT_EQ(values(e, 8), (std::vector<std::string>{"0", "PEN2"}));
+    EXPECT_EQ(values(e, 90), (std::vector<std::string>{"4", "4"}));
+    EXPECT_EQ(values(e, 10).at(4), values(e, 10).at(3));  // the second piece starts at the first's end
 }
 
 TEST(DxfPage, InPlaceListsEveryPenAndBoundsTheHandles) {
@@ -1173,7 +361,7 @@ TEST(DxfPage, InPlaceListsEveryPenAndBoundsTheHandles) {
     EXPECT_NE(d.find("999\nWritten in place"), std::string::npos);
     std::vector<std::string> expected = {"0 9", "PEN1 80", "PEN2 158", "PEN3 0", "PEN4 0"};
     for (unsigned k = 5; k <= 16; ++k) expected.push_back("PEN" + std::to_string(k) + " 0");
-    EXPECT_EQ(layers(d), expected);
+    EXPECT_EQ(dxfread::Drawing(d).layers(), expected);
 }
 
 // A slide whose factor of x the page writes as 0.000: every corner at one
@@ -1187,14 +375,13 @@ TEST(DxfPage, APageScaledToNothingAlongX) {
         w.line(72, 36);
         w.stroke();
     });
-    const std::string e = entities(d);
-    EXPECT_EQ(values(e, "10"), std::vector<std::string>{"12.7"});
-    EXPECT_EQ(values(e, "11"), std::vector<std::string>{"12.7"});
-    EXPECT_EQ(values(e, "21"), std::vector<std::string>{"38.1"});
-    const std::size_t from = d.find("\n2\n*Active\n") + 1;
-    const std::string view = d.substr(from, d.find("ENDTAB", from) - from);
-    EXPECT_EQ(values(view, "12"), std::vector<std::string>{"0.5"});
-    EXPECT_EQ(values(view, "40"), std::vector<std::string>{"1"});
+    const std::vector<dxfread::Record> e = entities(d);
+    EXPECT_EQ(values(e, 10), std::vector<std::string>{"12.7"});
+    EXPECT_EQ(values(e, 11), std::vector<std::string>{"12.7"});
+    EXPECT_EQ(values(e, 21), std::vector<std::string>{"38.1"});
+    const dxfread::Record view = dxfread::Drawing(d).record("VPORT", "*Active");
+    EXPECT_EQ(view.values(12), std::vector<std::string>{"0.5"});
+    EXPECT_EQ(view.values(40), std::vector<std::string>{"1"});
 }
 
 TEST(DxfPage, TheDrawingWithoutThePagesTurn) {
@@ -1202,14 +389,14 @@ TEST(DxfPage, TheDrawingWithoutThePagesTurn) {
     page::Setup s = slide();
     s.steps.insert(s.steps.begin(), {{page::Step::quarter_turn, {}, {}}, {page::Step::translate, {0}, {-792}}});
     s.turn = 2;
-    const std::string e = entities(drawing(s, [](page::Dxf::Cursor& w) {
+    const std::vector<dxfread::Record> e = entities(drawing(s, [](page::Dxf::Cursor& w) {
         w.move(0, 0);
         w.line(72, 36);
         w.stroke();
     }));
-    EXPECT_EQ(values(e, "10"), std::vector<std::string>{"12.7"});
-    EXPECT_EQ(values(e, "11"), std::vector<std::string>{"25.4"});
-    EXPECT_EQ(values(e, "21"), std::vector<std::string>{"38.1"});
+    EXPECT_EQ(values(e, 10), std::vector<std::string>{"12.7"});
+    EXPECT_EQ(values(e, 11), std::vector<std::string>{"25.4"});
+    EXPECT_EQ(values(e, 21), std::vector<std::string>{"38.1"});
 }
 
 }  // namespace

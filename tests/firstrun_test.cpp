@@ -788,6 +788,53 @@ TEST(Reasons, PagesWrittenBehindAndThePenTable) {
     EXPECT_EQ(p.files, (Files{{"pen.cfg", pens}}));
 }
 
+// Standard output and error on one pipe, as "2>&1 | less" gives them: the
+// console text a run printed comes before its failure line, as it does on
+// a terminal, whatever the text's length (a few lines, or a plot's progress
+// past any buffer).
+TEST(Reasons, OnOnePipeAfterTheConsoleText) {
+    if (harness::windows()) GTEST_SKIP() << "the shell that joins the two runs the programs of this system";
+    plot::Plot big;
+    for (int i = 1; i <= 100000; ++i) big.draw(static_cast<std::uint16_t>(i), 7);
+    big.end();
+    harness::Options full;
+    full.links = {{"plan.ps", "/dev/full"}};
+    const harness::Options none;
+    const std::string slide_library = "AutoCAD Slide Library 1.0\r\n\x1a";
+    const struct {
+        const char* what;
+        const char* program;
+        std::vector<std::string> words;
+        Files disk;
+        const harness::Options& options;
+    } cases[] = {
+        {"kalvane: a missing file", KALVANE_BIN, {"plan"}, {{"pen.cfg", pens}}, none},
+        {"kalvane: a plot cut short",
+         KALVANE_BIN,
+         {"plan"},
+         {{"pen.cfg", pens}, {"plan.plt", plt.substr(0, plt.size() - 1)}},
+         none},
+        {"kalvane: a full disk", KALVANE_BIN, {"plan"}, {{"pen.cfg", pens}, {"plan.plt", big}}, full},
+        {"orbisk: no slide", ORBISK_BIN, {"plan"}, {{"plan.sld", slide_library}}, none},
+        {"orbisk: a full disk", ORBISK_BIN, {"plan"}, {{"plan.sld", sld}}, full},
+        {"fenwix: a missing file", FENWIX_BIN, {"plan"}, {}, none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const harness::Result apart = harness::run(c.program, c.words, c.disk, "", c.options);
+        ASSERT_NE(apart.status, 0);
+        ASSERT_NE(apart.err, "");
+        std::vector<std::string> words = {"-c", R"(exec "$0" "$@" 2>&1)", c.program};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        harness::Options o = c.options;
+        o.native = true;
+        const harness::Result joined = harness::run("/bin/sh", words, c.disk, "", o);
+        EXPECT_EQ(harness::difference(joined.out, apart.out + apart.err), "");
+        EXPECT_EQ(joined.err, "");
+        EXPECT_EQ(joined.status, apart.status);
+    }
+}
+
 // ------------------------------------------------ the standard descriptors
 
 // A program started with standard input, output or error closed: none of

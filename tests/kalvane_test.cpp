@@ -274,6 +274,64 @@ TEST(Kinds, AMinimumWidthRaisesThinnerStrokes) {
     }
 }
 
+// A least width whose plot units are a hair more than a short decimal in
+// binary (0.27 pt / 0.24 is 1.1250000000000002) is that decimal: no page
+// has a stray millionth in it. The page's first width (1) and pen 1 (0.1)
+// are raised, in every kind of page.
+TEST(Kinds, ARaisedWidthHasNoStrayMillionth) {
+    const std::string plt = Plot().draw(5, 5).raise().pen(1).move(100, 200).draw(300, 200).end();
+    const struct {
+        const char* least;
+        std::string width;  // in plot units
+    } widths[] = {{"0.27", "1.125"}, {"0.33", "1.375"}};
+    const struct {
+        const char* word;  // none: the PostScript page
+        const char* file;
+        std::vector<std::string> lines;  // what each raised width gives, "W" the width
+    } kinds[] = {
+        {"", "plan.ps", {"\r\nW setlinewidth\r\n", "\r\nW000 setlinewidth\r\n"}},
+        {"-E", "plan.eps", {"\r\nW setlinewidth\r\n", "\r\nW000 setlinewidth\r\n"}},
+        {"--svg",
+         "plan.svg",
+         {"stroke-width=\"W\"/>\n<path d=\"M100 200L300 200\" stroke=\"#000000\" stroke-width=\"W\"/>"}},
+        {"--pdf", "plan.pdf", {"\nW w\n1 0 0 1 20 20 cm\n", "\nS\nW w\n"}},
+    };
+    for (const auto& w : widths) {
+        for (const auto& k : kinds) {
+            SCOPED_TRACE(std::string(k.word) + " --min-width " + w.least);
+            std::vector<std::string> words = {"--min-width", w.least, "plan"};
+            if (*k.word != '\0') words.insert(words.begin(), k.word);
+            const harness::Result r = kalvane(words, plt);
+            ASSERT_EQ(r.status, 0);
+            const std::string& page = r.files.at(k.file);
+            for (std::string line : k.lines) {
+                for (auto at = line.find('W'); at != std::string::npos; at = line.find('W', at + 1))
+                    line.replace(at, 1, w.width);
+                EXPECT_NE(page.find(line), std::string::npos) << line;
+            }
+            EXPECT_EQ(page.find(w.width + "001"), std::string::npos);
+        }
+    }
+}
+
+// A least width thinner than a line never thins it: with --min-width 0.2
+// (0.83 plot units), the width before the first pen (1) and pen 2 (2.5)
+// stay, and every kind of page is the one without the word.
+TEST(Kinds, AMinimumWidthNeverThinsALine) {
+    const std::string plt = Plot().move(10, 20).draw(300, 20).raise().pen(2).move(100, 200).draw(300, 200).end();
+    for (const char* kind : {"", "-E", "--svg", "--pdf", "--dxf"}) {
+        SCOPED_TRACE(kind);
+        std::vector<std::string> words = {"plan"};
+        if (*kind != '\0') words.insert(words.begin(), kind);
+        const harness::Result plain = kalvane(words, plt);
+        words.insert(words.begin(), {"--min-width", "0.2"});
+        const harness::Result least = kalvane(words, plt);
+        EXPECT_EQ(least.status, 0);
+        EXPECT_EQ(least.out, plain.out);
+        EXPECT_TRUE(least.files == plain.files);
+    }
+}
+
 TEST(Kinds, WidthsThatAreNoNumberDrawTheThinnestLine) {
     // Hand-made tables: a NaN, an infinity, a negative width, a huge one
     // (as wide as a PDF reader's numbers go).

@@ -14,9 +14,11 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "documents.hpp"
+#include "dxfread.hpp"
 #include "harness.hpp"
 #include "slide_builder.hpp"
 #include "texts.hpp"
@@ -1143,6 +1145,60 @@ INSTANTIATE_TEST_SUITE_P(EveryMode, RealSlides, testing::ValuesIn(every_mode),
                              std::replace(s.begin(), s.end(), ' ', '_');
                              return s;
                          });
+
+// A drawing opens on the page's box, in the drawing's plane: upright, and
+// in landscape, where the sheet's turn is undone. The view's centre and
+// height are those of the EPS page's box of the same words, and its centre
+// lies within the box's rounding (a point) of the centre of the frame.
+TEST(RealSlides, ADrawingsViewIsCentredOnItsFrame) {
+    const std::filesystem::path file = std::filesystem::path(REALWORLD_DIR) / "slides" / "opendcl_Child1.sld";
+    if (!std::filesystem::exists(file)) GTEST_SKIP() << "no real-world slides here";
+    const harness::Files files = {{"plan.sld", read_file(file)}};
+    constexpr double mm = 25.4 / 72;
+    for (const bool land : {false, true}) {
+        SCOPED_TRACE(land ? "landscape" : "upright");
+        std::vector<std::string> words = {"plan"};
+        if (land) words.insert(words.begin(), "-R");
+        words.insert(words.begin(), "--dxf");
+        const harness::Result dxf = harness::run(ORBISK_BIN, words, files);
+        words.front() = "-E";
+        const harness::Result eps = harness::run(ORBISK_BIN, words, files);
+        ASSERT_EQ(dxf.status, 0);
+        ASSERT_EQ(eps.status, 0);
+        const dxfread::Drawing d(dxf.files.at("plan.dxf"));
+        const dxfread::Record view = d.record("VPORT", "*Active");
+        ASSERT_EQ(view.type, "VPORT");
+        const double cx = std::stod(view.first(12)), cy = std::stod(view.first(22)), height = std::stod(view.first(40));
+
+        // The page's box, turned back where the page is turned: its x runs
+        // up the sheet, from 792 points down.
+        long long lox = 0, loy = 0, hix = 0, hiy = 0;
+        const std::string& page = eps.files.at("plan.eps");
+        ASSERT_EQ(std::sscanf(page.c_str() + page.find("%%BoundingBox:"), "%%%%BoundingBox: %lld %lld %lld %lld", &lox,
+                              &loy, &hix, &hiy),
+                  4);
+        if (land) std::tie(lox, loy, hix, hiy) = std::make_tuple(loy, 792 - hix, hiy, 792 - lox);
+        EXPECT_NEAR(cx, static_cast<double>(lox + hix) / 2 * mm, 0.0001);
+        EXPECT_NEAR(cy, static_cast<double>(loy + hiy) / 2 * mm, 0.0001);
+        EXPECT_NEAR(height, static_cast<double>(hiy - loy) * mm, 0.0001);
+
+        double flox = HUGE_VAL, floy = HUGE_VAL, fhix = -HUGE_VAL, fhiy = -HUGE_VAL;
+        int parts = 0;
+        for (const dxfread::Record& e : d.entities()) {
+            if (e.first(8) != "FRAME") continue;
+            ++parts;
+            for (const int code : {10, 11})
+                for (const std::string& v : e.values(code))
+                    flox = std::fmin(flox, std::stod(v)), fhix = std::fmax(fhix, std::stod(v));
+            for (const int code : {20, 21})
+                for (const std::string& v : e.values(code))
+                    floy = std::fmin(floy, std::stod(v)), fhiy = std::fmax(fhiy, std::stod(v));
+        }
+        ASSERT_GT(parts, 0);
+        EXPECT_NEAR(cx, (flox + fhix) / 2, mm);
+        EXPECT_NEAR(cy, (floy + fhiy) / 2, mm);
+    }
+}
 
 TEST(RealSlides, PublishedExampleWhole) {
     const std::filesystem::path file = std::filesystem::path(REALWORLD_DIR) / "slides" / "velisp_mylib_SLIDE1.sld";

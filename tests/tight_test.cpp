@@ -143,6 +143,8 @@ TEST(Tight, TheBoxIsWhatTheStrokesDraw) {
          {-2147483648LL, -2147483648LL, 2147483647LL, 2147483647LL}},
         {"beyond the sheet", Plot().move(60000, 60000).draw(65535, 65535).end(), {14419, 14419, 15749, 15749}},
         {"a plot cut short", line(Plot()).bytes(), one, {}, 1},
+        {"a least width widens the box by its half", line(Plot()).end(), {259, 259, 507, 270}, {"--min-width", "10"}},
+        {"a width wider than the least keeps its own", line(Plot().pen(4)).end(), forty, {"--min-width", "5"}},
     };
     for (const auto& c : cases) {
         for (const Kind& k : kinds) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -403,6 +404,29 @@ std::string hidden_file(const fs::path& dir) {
     return found;
 }
 
+// Waits up to a second for the program running in a folder to stop;
+// whether it stopped.
+bool stopped_at(const fs::path& dir) {
+    std::error_code ec;
+    const fs::path folder = fs::canonical(dir, ec);
+    for (int tries = 0; tries < 100; ++tries) {
+        for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string pid = it->path().filename().string();
+            if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+            std::error_code gone;
+            if (fs::read_symlink(it->path() / "cwd", gone) != folder || gone) continue;
+            std::ifstream stat(it->path() / "stat");
+            std::string line;
+            std::getline(stat, line);
+            // The state follows the name, which is in brackets.
+            const auto at = line.rfind(") ");
+            if (at != std::string::npos && at + 2 < line.size() && line[at + 2] == 'T') return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 // What a run does while it goes.
 struct Live {
     std::string feed{};  // fed to the FIFO of Options::fifo_feed, which then does not end
@@ -411,11 +435,15 @@ struct Live {
     // signal if one is sent (which then did not end the program); the
     // input then ends.
     std::optional<std::string> then{};
+    // Sent after the signal, once the program is seen stopped (or a second
+    // on), before the input ends.
+    int resume = 0;
 };
 
 struct LiveResult {
     harness::Result r;
-    std::string temp;  // the temporary file seen before the signal, named from the folder
+    std::string temp;      // the temporary file seen before the signal, named from the folder
+    bool stopped = false;  // the program was seen stopped before Live::resume was sent
 };
 
 // Runs a program on "plan", with an empty standard input, as the options
@@ -430,6 +458,10 @@ LiveResult run_live(const Program& p, const Files& files, const harness::Options
         lr.temp = hidden_file(run.folder());
         if (lr.temp.empty()) continue;
         if (live.signal != 0) run.signal(live.signal);
+        if (live.resume != 0) {
+            lr.stopped = stopped_at(run.folder());
+            run.signal(live.resume);
+        }
         sent = true;
         if (live.then) {
             // Time for the signal to arrive before the input ends.
@@ -440,6 +472,30 @@ LiveResult run_live(const Program& p, const Files& files, const harness::Options
     lr.r = run.wait();
     if (!sent) ADD_FAILURE() << p.name << " ended before its temporary file was seen";
     return lr;
+}
+
+// A run stopped (as by a terminal's suspend key) and continued goes on to
+// its end: its page replaces the earlier one, and its temporary file, kept
+// while it was stopped, is gone.
+TEST_F(Whole, AStoppedRunGoesOnToItsPage) {
+    for (const Program& p : programs()) {
+        SCOPED_TRACE(p.name);
+        harness::Options o;
+        o.modes = {{p.page, kept}};
+        o.fifo_feed = p.input;
+        const Files files = with(p.others, {{p.page, earlier}});
+        const harness::Result normal = run_live(p, files, o, {.feed = p.body, .then = p.end}).r;
+        ASSERT_EQ(normal.status, 0);
+        const LiveResult run =
+            run_live(p, files, o, {.feed = p.body, .signal = SIGTSTP, .then = p.end, .resume = SIGCONT});
+        EXPECT_TRUE(run.stopped);
+        EXPECT_EQ(run.r.status, 0);
+        EXPECT_EQ(harness::difference(run.r.out, normal.out), "");
+        EXPECT_EQ(run.r.err, normal.err);
+        EXPECT_TRUE(run.r.files == normal.files);
+        EXPECT_EQ(run.r.modes, normal.modes);
+        EXPECT_NE(run.r.files.count(p.page) ? run.r.files.at(p.page) : earlier, earlier);
+    }
 }
 
 TEST_F(Whole, AFifoGetsThePageAsItIsWritten) {
