@@ -1,6 +1,7 @@
 // Slide libraries: how a library is told from a slide, its header and its
-// directory read, where each member lies, the file name a member takes and
-// how its name is shown.
+// directory read, where each member lies, what is wrong with a member in
+// the words both programs use, the folder a library's members go into, the
+// file name a member takes and how its name is shown.
 //
 // A library is a 32-byte header, a directory of 36-byte entries (a name of
 // 32 bytes, NUL-padded, and the offset of the member's first byte from the
