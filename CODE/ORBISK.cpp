@@ -28,6 +28,7 @@
 #include "output.hpp"
 #include "runs.hpp"
 #include "savefile.hpp"
+#include "slide.hpp"
 #include "slidelib.hpp"
 #include "tree.hpp"
 #include "wildcards.hpp"
@@ -358,66 +359,26 @@ template <class P>
 
 // ================================================================ the slide reader
 
-const char slidemark[] = "AutoCAD Slide";
-
-std::uint16_t swap16(std::uint16_t v) { return static_cast<std::uint16_t>(v >> 8 | v << 8); }
-
 // Reads and verifies the header, leaving the screen size, the level and the
 // aspect ratio; false, which ends the run, when the header is not a slide's.
 bool readheader(Run& r) {
-    plat::Reader& in = r.in;
-    unsigned char slideid[17] = {}, slidetype = 0, slidelevel = 0, hx[2] = {}, hy[2] = {};
-    unsigned char asp[8] = {}, hwfill[2] = {}, testnum[2] = {}, filler = 0;
-    bool whole = true;
-    auto field = [&whole, &in](void* dst, std::size_t n) {
-        if (whole && in.read(dst, n) != n) whole = false;
-    };
-    field(slideid, sizeof slideid);
-    field(&slidetype, 1);
-    field(&slidelevel, 1);
-    field(hx, 2);
-    field(hy, 2);
-    if (slidelevel == 1) r.oldformat = 1;
-    if (r.oldformat == 0) {
-        field(asp, 4);
-        field(hwfill, 2);
-        field(testnum, 2);
-    } else {
-        field(asp, 8);
-        field(hwfill, 2);
-        field(&filler, 1);
-    }
-    // A slide library begins with the slide identification too.
-    unsigned char front[plat::slidelib::mark_size];
-    std::memcpy(front, slideid, 17);
-    front[17] = slidetype;
-    front[18] = slidelevel;
-    std::memcpy(front + 19, hx, 2);
-    if (plat::slidelib::is_library(front, sizeof front)) {
+    const plat::slide::Header h = plat::slide::read_header(r.in);
+    if (h.is == plat::slide::Is::library) {
         con.str("\n\nBOOM: This is a slide library, not a slide! Take its slides out with slbsplit first.\n");
         r.failure("a slide library: --each converts every slide it holds");
         return false;
     }
-    if (!whole || std::memcmp(slideid, slidemark, 13) != 0) {
+    if (h.is != plat::slide::Is::slide) {
         con.str("\n\nBOOM: Invalid file header! Aborting.\n");
         r.failure("not a slide file");
         return false;
     }
-
-    r.highx = plat::le16(hx);
-    r.highy = plat::le16(hy);
-    if (r.oldformat == 0) {
-        r.aspect = static_cast<std::int32_t>(plat::le32(asp));
-        // A slide written on a machine of the other byte order: its test
-        // number 0x1234 reads back as 0x3412.
-        if (plat::le16(testnum) == 0x3412) {
-            r.highfirst = true;
-            r.highx = swap16(r.highx);
-            r.highy = swap16(r.highy);
-        }
-    } else {
-        r.oldaspect = plat::ledouble(asp);
-    }
+    r.highx = h.highx;
+    r.highy = h.highy;
+    r.oldformat = h.old ? 1 : 0;
+    r.aspect = h.aspect;
+    r.oldaspect = h.oldaspect;
+    r.highfirst = h.highfirst;
 
     con.str(r.oldformat == 1 ? "\n\nSlide file was written in Pre-Release 9 format."
                            : "\n\nSlide file was written in Release 9 format.");
@@ -697,9 +658,9 @@ plat::runs::Outcome library(const Command& cmd, page::Output& output, plat::Read
         }
     };
     // The members' pages go into a folder named after the library's base
-    // name, beside it or below --dir.
+    // name (slidelib::member_folder), beside it or below --dir.
     const std::string_view last = plat::last_part(libname);
-    const std::string folder = std::string(last.substr(0, last.rfind('.')));
+    const std::string folder = lib::member_folder(libname);
     const std::string beside = libname.substr(0, plat::folder_length(libname)) + folder;
     if (!l.problems.empty()) {
         for (const std::string& p : l.problems) plat::runs::failure(libname, p);
@@ -716,8 +677,21 @@ plat::runs::Outcome library(const Command& cmd, page::Output& output, plat::Read
             count(failed);
             continue;
         }
-        std::string file = lib::file_name(m);
-        file = file.substr(0, file.size() - 4) + std::string(page_extension(cmd));
+        // A member the file does not hold, or no slide, is told as slbsplit
+        // tells it, before its page is looked for.
+        std::string why;
+        if (!in.window(m.offset, m.length()))
+            why = lib::unreadable(m);
+        else if (in.ensure(1) == 0)
+            why = lib::past_the_end(m, lib::file_size(in));
+        else
+            why = lib::not_a_slide(m, in.ahead(), in.ensure(plat::slide::mark.size()));
+        if (!why.empty()) {
+            plat::runs::failure(member, why);
+            count(failed);
+            continue;
+        }
+        const std::string file = lib::member_file(m, page_extension(cmd));
         const std::string target = cmd.runs.outdir.empty() ? output.place_below(input, beside, file)
                                                            : output.place_below(input, folder, file);
         if (!output.book() && output.ledger().written_before(member, target)) {
@@ -738,11 +712,6 @@ plat::runs::Outcome library(const Command& cmd, page::Output& output, plat::Read
         plat::upcase(r.slidef);
         plat::upcase(r.postf);
         modelines(r);
-        if (!in.window(m.offset, m.length())) {
-            plat::runs::failure(member, "the library cannot be read at its member");
-            count(failed);
-            continue;
-        }
         count(drawrun(r, target, std::string(last) + "(" + lib::shown(m.name) + ")"));
     }
     in.close();

@@ -12,15 +12,20 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "console.hpp"
+#include "file.hpp"
 #include "names.hpp"
 #include "savefile.hpp"
+#include "slide.hpp"
 #include "slidelib.hpp"
 #include "wildcards.hpp"
 
@@ -31,7 +36,7 @@
 namespace {
 
 namespace slb = plat::slidelib;
-using slb::Member, slb::to_the_end;
+using slb::Member;
 
 // The run ends done when everything asked for was written or listed, or
 // the usage text was asked for.
@@ -39,8 +44,6 @@ using plat::status::done, plat::status::failed, plat::status::nothing;
 constexpr std::string_view program = "slbsplit";
 
 plat::Writer& con = plat::out();
-
-constexpr std::string_view slide_id = "AutoCAD Slide";
 
 // ================================================================ the run's state
 
@@ -56,6 +59,11 @@ plat::Reader in;       // the library, binary
 plat::Writer out;      // the slide being written, binary
 std::uint64_t at = 0;  // bytes of the library read so far
 int problems = 0;
+
+// The slide files the command has written (their device and number,
+// file::Identity), each with the member it came from: none is replaced by
+// a later one.
+std::map<std::pair<std::uint64_t, std::uint64_t>, std::string> written;
 
 // ================================================================ names
 
@@ -139,22 +147,16 @@ bool openlibrary(const std::string& word) {
 // its file, unless a file of this run has its file name.
 void take(const Member& m, std::set<std::string>& files) {
     const std::uint64_t limit = m.length();
-    const std::size_t head = in.ensure(slide_id.size());
-    if (limit < slide_id.size() || head < slide_id.size() ||
-        std::memcmp(in.ahead(), slide_id.data(), slide_id.size()) != 0) {
-        problem(m, "not a slide: it does not begin with the slide identification");
+    const std::size_t head = in.ensure(plat::slide::mark.size());
+    if (const std::string why = slb::not_a_slide(m, in.ahead(), std::min<std::uint64_t>(head, limit)); !why.empty()) {
+        problem(why);
         return;
     }
-    // A slide ends with its end record, in either byte order. A member that
-    // does not is taken all the same, and told: the file may have ended
-    // before the next member's offset, or in the last member.
+    // A slide ends with its end record. A member that does not is taken all
+    // the same, and told: the file may have ended before the next member's
+    // offset, or in the last member.
     auto ended = [&m](std::uint64_t n) {
-        if (n >= 2 && ((tail[0] == 0x00 && tail[1] == 0xFC) || (tail[0] == 0xFC && tail[1] == 0x00))) return;
-        if (m.end != to_the_end && n < m.length())
-            problem(m, "the file ends " + std::to_string(n) + " bytes into it, before the next member's offset (" +
-                           std::to_string(m.end) + ")");
-        else
-            problem(m, "does not end with an end record: it may be cut short");
+        if (n < 2 || !plat::slide::is_end_record(tail[0], tail[1])) problem(slb::unended(m, n));
     };
 
     if (listing) {
@@ -172,6 +174,15 @@ void take(const Member& m, std::set<std::string>& files) {
     const std::string file = slb::file_name(m), path = path_of(file);
     if (!files.insert(file).second) {
         problem(m, "not written: a member before it has the same file name, " + path);
+        return;
+    }
+    // Another library's member wrote it (--each, two libraries of one
+    // name): kept, -f or not.
+    const std::optional<plat::file::Identity> id =
+        plat::file::regular(path) ? plat::file::identity(path, false) : std::nullopt;
+    if (const auto before = id ? written.find({id->device, id->number}) : written.end(); before != written.end()) {
+        problem(m,
+                "its file " + path + " was written earlier in this command, from " + before->second + "; not replaced");
         return;
     }
     std::error_code ec;
@@ -195,6 +206,8 @@ void take(const Member& m, std::set<std::string>& files) {
             problem(m, "not written: " + path + " could not be written whole");
         return;
     }
+    if (const std::optional<plat::file::Identity> made = plat::file::identity(path, false))
+        written[{made->device, made->number}] = libname + "(" + slb::shown(m.name) + ")";
     std::string said = slb::shown(m.name) + " -> " + path + " (" + std::to_string(n) + " bytes)";
     if (m.naming != slb::Naming::ok) said += ", " + std::string(slb::renamed_because(m.naming));
     line(said);
@@ -229,13 +242,10 @@ void takeall(const slb::Library& lib, const std::vector<bool>& wanted) {
 }
 
 // With --each, the library's own folder in the output directory, named as
-// the library without its extension: made unless it is there. False, after
-// the line that says why, when it cannot be had.
+// the library without its extension (slidelib::member_folder): made unless
+// it is there. False, after the line that says why, when it cannot be had.
 bool makefolder() {
-    const std::string_view whole = plat::last_part(libname);
-    std::string base(whole.substr(0, whole.size() - std::min<std::size_t>(whole.size(), 4)));
-    // Never the output directory itself, nor the one above it.
-    if (base.empty() || base == "." || base == "..") base = whole;
+    const std::string base = slb::member_folder(libname);
     slidedir = outdir.empty() ? base : plat::in_folder(outdir, base);
     std::error_code ec, there;
     if (std::filesystem::create_directory(fs_path(slidedir), ec) || !ec) return usable(slidedir);

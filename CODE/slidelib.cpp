@@ -5,6 +5,8 @@
 
 #include "bytes.hpp"
 #include "names.hpp"
+#include "slide.hpp"
+#include "wildcards.hpp"
 
 namespace plat::slidelib {
 
@@ -120,12 +122,54 @@ std::string past_the_end(const Member& m, std::uint64_t size) {
            std::to_string(size) + " bytes)";
 }
 
-std::string file_name(const Member& m) {
-    if (m.naming != Naming::ok) return "member-" + std::to_string(m.place) + ".sld";
+std::string not_a_slide(const Member& m, const void* first, std::size_t n) {
+    if (slide::begins_as_slide(first, n)) return {};
+    return designation(m) + ": not a slide: it does not begin with the slide identification";
+}
+
+std::string unended(const Member& m, std::uint64_t n) {
+    if (m.end != to_the_end && n < m.length())
+        return designation(m) + ": the file ends " + std::to_string(n) +
+               " bytes into it, before the next member's offset (" + std::to_string(m.end) + ")";
+    return designation(m) + ": does not end with an end record: it may be cut short";
+}
+
+std::string unreadable(const Member& m) {
+    return designation(m) + ": the library cannot be read at its offset " + std::to_string(m.offset);
+}
+
+std::uint64_t file_size(Reader& in) {
+    if (!in.window(0, to_the_end)) return 0;
+    std::uint64_t size = 0;
+    while (in.ensure(1) > 0) {
+        size += in.buffered();
+        in.skip_to(in.ahead() + in.buffered());
+    }
+    return size;
+}
+
+std::string member_folder(std::string_view libname) {
+    const std::string_view last = last_part(libname);
+    const std::size_t dot = last.rfind('.');
+    auto usable = [](std::string_view s) {
+        return !s.empty() && s.back() != '.' && s.back() != ' ' && !device_name(s);
+    };
+    std::string folder(last.substr(0, dot == std::string_view::npos ? last.size() : dot));
+    if (usable(folder)) return folder;
+    folder = last;
+    std::replace(folder.begin(), folder.end(), '.', '_');
+    if (!usable(folder)) folder += '_';
+    return folder;
+}
+
+std::string member_file(const Member& m, std::string_view ext) {
+    if (m.naming != Naming::ok) return "member-" + std::to_string(m.place) + std::string(ext);
     std::string name = m.name;
     downcase(name);
-    return name + ".sld";
+    return name + std::string(ext);
 }
+
+std::string file_name(const Member& m) { return member_file(m, ".sld"); }
 
 std::string_view renamed_because(Naming naming) {
     switch (naming) {

@@ -1,6 +1,7 @@
 // Slide libraries: how a library is told from a slide, its header and its
-// directory read, where each member lies, the file name a member takes and
-// how its name is shown.
+// directory read, where each member lies, what is wrong with a member in
+// the words both programs use, the folder a library's members go into, the
+// file name a member takes and how its name is shown.
 //
 // A library is a 32-byte header, a directory of 36-byte entries (a name of
 // 32 bytes, NUL-padded, and the offset of the member's first byte from the
@@ -76,12 +77,41 @@ struct Library {
 // start of the file, and leaves it just after them.
 Library read(Reader& in);
 
-// The problem of a member whose offset lies past the end of a file of size
-// bytes.
+// What is wrong with a member, as both programs tell it: each a line to
+// follow the library's name (or the member's) and ": ", the member named
+// in it (designation).
+//
+// Its offset lies past the end of a file of size bytes.
 std::string past_the_end(const Member& m, std::uint64_t size);
+// Empty when the n bytes at first, the member's first (none past its end),
+// begin as a slide does; else the problem that they do not.
+std::string not_a_slide(const Member& m, const void* first, std::size_t n);
+// The member of n bytes, as the file holds them, does not end with an end
+// record: the file ends before the next member's offset, or it may be cut
+// short.
+std::string unended(const Member& m, std::uint64_t n);
+// The library cannot be read at the member's offset (a pipe).
+std::string unreadable(const Member& m);
 
-// The member's file: its name in lower case with ".sld", or member-N.sld
-// (N its place) for a name that makes no file name.
+// The bytes of the file open in the reader, counted by reading it from its
+// start to its end, where the reader is left; 0 when it cannot be read
+// from its start.
+std::uint64_t file_size(Reader& in);
+
+// The folder a library's members are taken into, below the output folder:
+// the last part of the library's name without its extension (ICONS.SLB ->
+// ICONS), unless that is no folder name of its own: empty, only dots
+// (".slb", "..slb", "...slb"), ending in a dot or a space (which Windows
+// drops), or a device's name on Windows (con.slb). Then it is the whole
+// last part, each dot made '_' ("..slb" -> "__slb", con.slb -> con_slb),
+// with a '_' after it when that is still none. Never "", "." or "..", nor
+// anything with a folder part: nothing is taken outside the output folder.
+std::string member_folder(std::string_view libname);
+
+// The member's file: its name in lower case with ext (".sld"), or
+// member-N and ext (N its place) for a name that makes no file name.
+std::string member_file(const Member& m, std::string_view ext);
+// The member's slide file: member_file(m, ".sld").
 std::string file_name(const Member& m);
 // Why the member's file is member-N.sld ("as its name is empty"); empty
 // when the name makes its file name.

@@ -183,6 +183,56 @@ TEST(SlideLibrary, DamageTold) {
     m.name = "DOOR";
     m.offset = 5000;
     EXPECT_EQ(slb::past_the_end(m, 258), "member 4 (DOOR): offset 5000 lies past the end of the file (258 bytes)");
+    // What is found at a member's offset: only the slide's mark, whole,
+    // makes it a slide.
+    const std::string mark = "AutoCAD Slide";
+    EXPECT_EQ(slb::not_a_slide(m, mark.data(), mark.size()), "");
+    EXPECT_EQ(slb::not_a_slide(m, mark.data(), mark.size() - 1),
+              "member 4 (DOOR): not a slide: it does not begin with the slide identification");
+    EXPECT_EQ(slb::not_a_slide(m, "AutoCAD slide", 13),
+              "member 4 (DOOR): not a slide: it does not begin with the slide identification");
+    // A member with no end record: the file ended before the next member,
+    // or the member itself may be cut short.
+    m.end = 5100;
+    EXPECT_EQ(slb::unended(m, 31),
+              "member 4 (DOOR): the file ends 31 bytes into it, before the next member's offset (5100)");
+    EXPECT_EQ(slb::unended(m, 100), "member 4 (DOOR): does not end with an end record: it may be cut short");
+    m.end = slb::to_the_end;
+    EXPECT_EQ(slb::unended(m, 31), "member 4 (DOOR): does not end with an end record: it may be cut short");
+}
+
+// The size of the library, counted from its start wherever the reader
+// stood: for a member that lies past it.
+TEST(SlideLibrary, TheFileSizeWhereverTheReaderStands) {
+    const std::string bytes = header + entry("A", 5000) + end_entry + std::string(300000, 'x');
+    Temp t;
+    std::ofstream(t.name, std::ios::binary) << bytes;
+    plat::Reader in;
+    ASSERT_TRUE(in.open(t.name, plat::Mode::binary));
+    ASSERT_TRUE(slb::read(in).header);
+    ASSERT_TRUE(in.window(5000, 10));
+    EXPECT_EQ(slb::file_size(in), bytes.size());
+    EXPECT_EQ(in.get(), -1);
+}
+
+// The folder of a library's members is the library's base name, unless
+// that is no folder of its own: then the whole last part, its dots made
+// safe. Never the output folder itself, the one above it, or a device.
+TEST(SlideLibrary, TheMembersFolder) {
+    struct Case {
+        std::string lib, folder;
+    };
+    const Case cases[] = {
+        {"icons.slb", "icons"},       {"ICONS.SLB", "ICONS"}, {"sub/dir/Doors.Slb", "Doors"},
+        {"a.b.slb", "a.b"},           {"icons", "icons"},     {".slb", "_slb"},
+        {"..slb", "__slb"},           {"...slb", "___slb"},   {"sub/..slb", "__slb"},
+        {"a..slb", "a__slb"},         {"x .slb", "x _slb"},   {"con.slb", "con_slb"},
+        {"LPT1.x.slb", "LPT1_x_slb"}, {"con", "con_"},        {"...", "___"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lib);
+        EXPECT_EQ(slb::member_folder(c.lib), c.folder);
+    }
 }
 
 // A member's name makes its file name only when it is safe on every system
@@ -219,6 +269,7 @@ TEST(SlideLibrary, FileNamesAndShownNames) {
         EXPECT_EQ(m.name, c.name);
         EXPECT_EQ(m.naming, c.naming);
         EXPECT_EQ(slb::file_name(m), c.file);
+        EXPECT_EQ(slb::member_file(m, ".svg"), c.file.substr(0, c.file.size() - 4) + ".svg");
         EXPECT_EQ(slb::shown(m.name), c.shown);
         EXPECT_EQ(slb::designation(m), "member 7 (" + c.shown + ")");
         EXPECT_EQ(slb::renamed_because(m.naming).empty(), c.naming == slb::Naming::ok);

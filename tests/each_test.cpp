@@ -1,7 +1,8 @@
 // kalvane and orbisk with several names: --each against runs of the single
 // names, a name given twice and a page written twice, the line that says
-// only the last name converts, the output folder of --dir, --quiet, and a
-// slide library named as a slide.
+// only the last name converts, the output folder of --dir, --quiet, and
+// slide libraries: named as a slide, named by dots, and their damage told
+// as slbsplit tells it.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -597,6 +598,70 @@ TEST(Library, NamedAsASlide) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.files, c.files);
     }
+}
+
+// A library named by dots and its extension alone: its pages go into a
+// folder of its own, beside it or below --dir, named as slbsplit names it;
+// none lands beside it or above it. A library with no members makes no
+// folder.
+TEST(Library, NamedByDotsIntoAFolderOfItsOwn) {
+    const std::string lib = slide::library({{"A", Slide().end()}, {"B", Slide().vector(1, 2, 3, 4).end()}});
+    const Files files{{"sub/.slb", lib},
+                      {"sub/..slb", lib},
+                      {"sub/...slb", lib},
+                      {"empty.slb", slide::library({})},
+                      {"empty", "a file where its folder would be"}};
+    struct Case {
+        const char* what;
+        std::vector<std::string> words;
+        std::string folder;  // where the pages of sub/..slb go
+    };
+    const Case cases[] = {
+        {"beside it", {"--each", "--svg"}, "sub/"},
+        {"below --dir", {"--each", "--svg", "--dir", "out"}, "out/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        harness::Options o;
+        o.dirs = {"out"};
+        const harness::Result r =
+            harness::run(ORBISK_BIN, c.words + std::vector<std::string>{"sub/.slb", "sub/..slb", "sub/...slb", "empty"},
+                         files, "", o);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        Files made = r.files;
+        for (const auto& f : files) made.erase(f.first);
+        std::vector<std::string> pages;
+        for (const auto& f : made) pages.push_back(f.first);
+        const std::string d = c.folder;
+        EXPECT_EQ(pages, (std::vector<std::string>{d + "___slb/a.svg", d + "___slb/b.svg", d + "__slb/a.svg",
+                                                   d + "__slb/b.svg", d + "_slb/a.svg", d + "_slb/b.svg"}));
+    }
+}
+
+// A member the library cannot hold is told in the same words by orbisk and
+// slbsplit.
+TEST(Library, EveryMemberFaultInTheWordsOfSlbsplit) {
+    const std::string a = Slide().vector(1, 2, 3, 4).end();
+    const auto at = static_cast<std::uint32_t>(32 + 36 * 5);
+    const std::string lib = slide::library_header() + slide::library_entry("A", at) +
+                            slide::library_entry("PAST", 5000) + slide::library_entry("JUNK", at + 41) +
+                            slide::library_entry("IN", 40) + slide::library_entry("", 0) + a + "not a slide at all";
+    ASSERT_EQ(a.size(), 41U);
+    const Files files{{"lib.slb", lib}};
+    const std::vector<std::string> reasons = {
+        "member 4 (IN): offset 40 lies inside the directory",
+        "member 3 (JUNK): not a slide: it does not begin with the slide identification",
+        "member 2 (PAST): offset 5000 lies past the end of the file (271 bytes)",
+    };
+    const harness::Result split = harness::run(SLBSPLIT_BIN, {"lib"}, files);
+    EXPECT_EQ(split.out, "lib.slb: " + reasons[0] + "\nA -> a.sld (41 bytes)\nlib.slb: " + reasons[1] +
+                             "\nlib.slb: " + reasons[2] + "\n");
+    const harness::Result orbisk = harness::run(ORBISK_BIN, {"--each", "--quiet", "lib.slb"}, files);
+    EXPECT_EQ(orbisk.err, "orbisk: lib.slb(PAST): " + reasons[2] + "\norbisk: lib.slb(JUNK): " + reasons[1] +
+                              "\norbisk: lib.slb(IN): " + reasons[0] + "\norbisk: 3 of 4 failed\n");
+    EXPECT_EQ(orbisk.files.count("lib/a.ps"), 1U);
+    EXPECT_EQ(orbisk.files.size(), 2U);
 }
 
 // ------------------------------------------------- names as they are stored

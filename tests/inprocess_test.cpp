@@ -1,6 +1,7 @@
 // Runs of both converters in one process: each input a run of its own, so
 // that two runs share nothing. The programs' own files are compiled here,
-// each in a namespace of its own, with their entry renamed.
+// each in a namespace of its own, with their entry renamed; every header
+// they include is included here first, outside those namespaces.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -32,6 +33,7 @@
 #include "savefile.hpp"
 #include "scratch_test.hpp"
 #include "slide_builder.hpp"
+#include "slide.hpp"
 #include "slidelib.hpp"
 #include "tree.hpp"
 #include "wildcards.hpp"

@@ -724,6 +724,54 @@ TEST(Each, EveryLibraryIntoAFolderOfItsName) {
     }
 }
 
+// A library named by dots and its extension alone unpacks into a folder of
+// its own below the output folder, named as orbisk names it: never the
+// output folder itself, nor the one above it, nor the library.
+TEST(Each, ALibraryNamedByDotsUnpacksIntoAFolderOfItsOwn) {
+    const std::string lib = library({{"A", A}, {"B", B}});
+    const Files files{{".slb", lib}, {"..slb", lib}, {"...slb", lib}, {"sub/..slb", lib}};
+    struct Case {
+        const char* what;
+        std::vector<std::string> words;
+        std::string folder;  // where the members go
+    };
+    const Case cases[] = {
+        {"beside it", {"--each", ".slb"}, "_slb"},
+        {"into the current folder named", {"--each", "-d", ".", "..slb"}, "./__slb"},
+        {"into -d", {"--each", "-d", "out/deep", "...slb"}, "out/deep/___slb"},
+        {"from a folder, into -d", {"--each", "-d", "out/deep", "sub/..slb"}, "out/deep/__slb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        harness::Options o;
+        o.dirs = {"out/deep"};
+        const std::string dir = c.folder.starts_with("./") ? c.folder.substr(2) : c.folder;
+        expect_run(split(c.words, files, o),
+                   wrote("A", c.folder + "/a.sld", A.size()) + wrote("B", c.folder + "/b.sld", B.size()), "", 0,
+                   with(files, {{dir + "/a.sld", A}, {dir + "/b.sld", B}}));
+    }
+}
+
+// Two libraries of one name take their members into one folder: a file the
+// command wrote is never replaced by a later member, -f or not, and is told
+// with the member that wrote it. A library with no members makes no folder.
+TEST(Each, NoFileWrittenTwiceAndNoFolderForNoMembers) {
+    const Files files{{"x/icons.slb", library({{"A", A}})},
+                      {"y/icons.slb", library({{"A", B}, {"C", C}})},
+                      {"empty.slb", library({})},
+                      {"empty", "a file where its folder would be"}};
+    for (const char* f : {"-f", "-d."}) {
+        SCOPED_TRACE(f);
+        const std::string dir = std::string(f) == "-f" ? "" : "./";
+        expect_run(split({"--each", f, "x/icons.slb", "y/icons.slb", "empty.slb"}, files),
+                   wrote("A", dir + "icons/a.sld", A.size()) + "y/icons.slb: member 1 (A): its file " + dir +
+                       "icons/a.sld was written earlier in this command, from x/icons.slb(A); not replaced\n" +
+                       wrote("C", dir + "icons/c.sld", C.size()) + "empty.slb: no members\n",
+                   problems(1, "y/icons.slb") + "slbsplit: 1 of 3 failed\n", 1,
+                   with(files, {{"icons/a.sld", A}, {"icons/c.sld", C}}));
+    }
+}
+
 // The folder takes the library's name as it is stored, found by any name
 // people type for it.
 TEST(Each, TheFolderIsNamedAsTheLibraryIsStored) {
