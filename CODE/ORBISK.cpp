@@ -69,6 +69,8 @@ struct Run {
     // Why a run failed, on standard error, under the name its slide was
     // read under.
     std::string readname;
+    // The library's member the run reads; none for a slide file.
+    const plat::slidelib::Member* member = nullptr;
 
     // Left by readheader.
     std::uint16_t highx = 0, highy = 0;  // the largest coordinates of the slide's screen
@@ -381,7 +383,7 @@ bool readheader(Run& r) {
     r.highfirst = h.highfirst;
 
     con.str(r.oldformat == 1 ? "\n\nSlide file was written in Pre-Release 9 format."
-                           : "\n\nSlide file was written in Release 9 format.");
+                             : "\n\nSlide file was written in Release 9 format.");
     con.str("\nSlide file was created at a screen size of ");
     con.u(static_cast<std::uint16_t>(r.highx + 1));
     con.str(" x ");
@@ -625,7 +627,10 @@ int drawrun(Run& r, const std::string& outname, const std::string& title) {
             con.str("\n\nDone ! Output file ");
             con.str(r.postf);
             con.str(" created!\n");
-            if (!ended) r.failure("the slide file ends before its end record");
+            if (!ended && r.member != nullptr)
+                r.failure(plat::slidelib::unended(*r.member, r.member->length() - r.in.short_by()));
+            else if (!ended)
+                r.failure("the slide file ends before its end record");
             return ended ? done : failed;
         case page::Output::Finished::too_large:
             return failed;
@@ -645,8 +650,8 @@ bool library_open(plat::Reader& in) {
 // A slide library: each slide it holds as a run of its own, in the order
 // of its directory, each page in a folder named after the library. The
 // library is open in `in`, under libname.
-plat::runs::Outcome library(const Command& cmd, page::Output& output, plat::Reader& in,
-                            const plat::runs::Input& input, const std::string& libname) {
+plat::runs::Outcome library(const Command& cmd, page::Output& output, plat::Reader& in, const plat::runs::Input& input,
+                            const std::string& libname) {
     namespace lib = plat::slidelib;
     const lib::Library l = lib::read(in);
     plat::runs::Outcome o{0, 0, done};
@@ -670,6 +675,7 @@ plat::runs::Outcome library(const Command& cmd, page::Output& output, plat::Read
         Run r(cmd, output, in);
         const std::string member = libname + "(" + lib::shown(m.name) + ")";
         r.readname = member;
+        r.member = &m;
         const auto fault =
             std::find_if(l.faults.begin(), l.faults.end(), [&m](const lib::Fault& f) { return f.place == m.place; });
         if (fault != l.faults.end()) {
@@ -692,8 +698,8 @@ plat::runs::Outcome library(const Command& cmd, page::Output& output, plat::Read
             continue;
         }
         const std::string file = lib::member_file(m, page_extension(cmd));
-        const std::string target = cmd.runs.outdir.empty() ? output.place_below(input, beside, file)
-                                                           : output.place_below(input, folder, file);
+        const std::string target =
+            cmd.runs.outdir.empty() ? output.place_below(input, beside, file) : output.place_below(input, folder, file);
         if (!output.book() && output.ledger().written_before(member, target)) {
             count(failed);
             continue;
@@ -801,7 +807,7 @@ int main(int argc, char** argv) {
     const plat::runs::Plan plan = plat::runs::plan(cmd.runs, command.names, {{".sld", ".slb"}, ".sld or .slb files"});
     page::Output output(cmd.runs, plan.reads);
     if (!output.ready()) plat::quit(failed);
-    const int status = plat::runs::convert(
-        plan, [&](const plat::runs::Input& input) { return convert(cmd, output, input); });
+    const int status =
+        plat::runs::convert(plan, [&](const plat::runs::Input& input) { return convert(cmd, output, input); });
     plat::quit(output.end(status, !command.names.empty()));
 }

@@ -236,6 +236,9 @@ class Reader {
     // What was buffered is dropped. False, and the input as it was, when the
     // file cannot be positioned there (a pipe).
     bool window(std::uint64_t offset, std::uint64_t size);
+    // The bytes of the window the file did not hold, once the input has
+    // ended: 0 where the file held them all (or there is no window).
+    std::uint64_t short_by() const { return left_ == whole ? 0 : left_; }
     // Back to the first byte of the file, the whole of it the input again.
     bool rewind();
     void close();

@@ -391,7 +391,10 @@ TEST(Library, HostileNamesAndDamagedMembers) {
     o.dirs = {"pages"};
     const harness::Result r = harness::run(ORBISK_BIN, {"--each", "-E", "--dir", "pages", "icons.slb"}, files, "", o);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "orbisk: icons.slb(CUT): the slide file ends before its end record\norbisk: 1 of 5 failed\n");
+    // A member cut short is told as slbsplit tells it.
+    EXPECT_EQ(r.err,
+              "orbisk: icons.slb(CUT): member 5 (CUT): does not end with an end record: it may be cut short\n"
+              "orbisk: 1 of 5 failed\n");
     for (const char* page : {"pages/icons/door.eps", "pages/icons/member-2.eps", "pages/icons/member-3.eps",
                              "pages/icons/member-4.eps", "pages/icons/cut.eps"})
         EXPECT_EQ(r.files.count(page), 1U) << page;
