@@ -614,7 +614,7 @@ plat::runs::Outcome convert(const plat::runs::Input& input) {
     // The plot as typed, then in upper case, then without the extension
     // typed out of habit; the page takes the form that was found. A plot
     // found in a folder is read under its own name.
-    auto open = [](const std::string& name) { return in.open(name, plat::Mode::binary); };
+    auto open = [&input](const std::string& name) { return in.open(name, plat::Mode::binary, input.exact); };
     const plat::Found found = input.exact ? plat::exact_input(plotf, open) : plat::find_input(plotf, ".plt", open);
     readname = found.name;
     if (found.opened && plat::runs::repeated(input.name, found.name)) return {0, 0, done};

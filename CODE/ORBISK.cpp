@@ -774,7 +774,7 @@ plat::runs::Outcome convert(const plat::runs::Input& input) {
     // typed out of habit; the page takes the form that was found, and the
     // messages show the upper-case names. A slide found in a folder is
     // read under its own name.
-    auto open = [](const std::string& name) { return in.open(name, plat::Mode::binary); };
+    auto open = [&input](const std::string& name) { return in.open(name, plat::Mode::binary, input.exact); };
     plat::Found found = input.exact ? plat::exact_input(input.name, open) : plat::find_input(input.name, ".sld", open);
     // With --each, a library named as a slide stands for its slides.
     std::string libname;

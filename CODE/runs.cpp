@@ -165,7 +165,7 @@ int convert(const Settings& s, const std::vector<std::string>& names, const Inpu
         }
         // A folder stands for the files below it, in the order of their
         // paths there.
-        const std::vector<std::string> found = tree::files(name, inputs.exts, [&](const std::string& rel) {
+        const std::vector<tree::Path> found = tree::files(name, inputs.exts, [&](const std::string& rel) {
             line(tree::join(name, rel), "a device's name on Windows; passed over");
         });
         if (found.empty() && beside_a_file(name, inputs)) {
@@ -180,8 +180,16 @@ int convert(const Settings& s, const std::vector<std::string>& names, const Inpu
             tally(one(status::failed));
             continue;
         }
-        for (const std::string& rel : found)
+        for (const auto& [rel, error] : found) {
+            if (error != 0) {
+                // A folder that could not be read, or a file whose name is
+                // past the system's limit: a run that failed.
+                reason(rel.empty() ? name : tree::join(name, rel), error);
+                tally(one(status::failed));
+                continue;
+            }
             tally(run({tree::join(name, rel), true, std::string(rel.substr(0, folder_length(rel, "/"))), name}));
+        }
     }
     if (failed > 0) {
         say(std::to_string(failed) + " of " + std::to_string(runs) + " failed");
