@@ -97,7 +97,9 @@ TEST(Walk, ATreeDeeperThanANameCanReach) {
     } removed{dir};
     constexpr int depth = 5000;
     const bool made = deeptree::make(dir, depth, [&](int fd, int level) {
-        if (level == 1 || level == depth) EXPECT_TRUE(deeptree::put(fd, level == 1 ? "a.sld" : "x.sld", sld_good));
+        if (level == 1 || level == depth) {
+            EXPECT_TRUE(deeptree::put(fd, level == 1 ? "a.sld" : "x.sld", sld_good));
+        }
     });
     ASSERT_TRUE(made);
     std::string bottom = dir;
@@ -110,7 +112,10 @@ TEST(Walk, ATreeDeeperThanANameCanReach) {
     const harness::Result shallow = harness::run(ORBISK_BIN, {"-E", dir + "/d/a.sld"});
     const harness::Result r = harness::run(ORBISK_BIN, {"--each", "-E", dir}, {}, "", o);
     EXPECT_FALSE(r.timed_out);
-    EXPECT_EQ(r.err, "orbisk: " + bottom + ": " + std::strerror(ENAMETOOLONG) + "\norbisk: 1 of 2 failed\n");
+    // (Lines too long to be shown whole.)
+    EXPECT_EQ(harness::difference(
+                  r.err, "orbisk: " + bottom + ": " + std::strerror(ENAMETOOLONG) + "\norbisk: 1 of 2 failed\n"),
+              "");
     EXPECT_EQ(r.out, shallow.out);
     EXPECT_EQ(r.status, 1);
 }
