@@ -123,36 +123,58 @@ TEST(Walk, ATreeDeeperThanANameCanReach) {
 // A file found in a folder that is a FIFO by the time its run comes is no
 // input: its run fails at once, where reading it would wait for ever.
 TEST(Walk, AFileFoundThatIsNoOrdinaryFileFails) {
-    // The first slide's progress fills standard output, which is not read
+    // The first input's progress fills standard output, which is not read
     // while the second is swapped: its run is still on until then.
-    Slide big;
-    for (int i = 0; i < 400000; ++i) big.vector(static_cast<std::uint16_t>(i % 600), 1, 2, 3);
-    harness::Options o;
-    o.timeout = 10;
-    harness::Live live(ORBISK_BIN, {"--each", "-E", "tree"}, {{"tree/a.sld", big.end()}, {"tree/b.sld", sld_good}}, "",
-                       o);
-    // The first run has begun once its page is being written: a file there
-    // besides the two slides.
-    auto begun = [&] {
-        DIR* d = opendir((live.folder() + "/tree").c_str());
-        int entries = 0;
-        if (d != nullptr) {
-            while (readdir(d) != nullptr) ++entries;
-            closedir(d);
-        }
-        return entries > 4;  // ".", "..", the slides and the page
-    };
-    while (live.step() && !begun()) {
+    Slide slide;
+    Plot plot;
+    plot.pen(2).move(1, 1);
+    for (int i = 0; i < 400000; ++i) {
+        slide.vector(static_cast<std::uint16_t>(i % 600), 1, 2, 3);
+        plot.draw(static_cast<std::uint16_t>(i % 600), 3);
     }
-    const std::string b = live.folder() + "/tree/b.sld";
-    ASSERT_EQ(unlink(b.c_str()), 0);
-    ASSERT_EQ(mkfifo(b.c_str(), 0600), 0);
-    const harness::Result r = live.wait();
-    EXPECT_FALSE(r.timed_out);
-    EXPECT_EQ(r.err, "orbisk: tree/b.sld: not a regular file\norbisk: 1 of 2 failed\n");
-    EXPECT_NE(r.out.find("\nError opening slide file TREE/B.SLD .\n"), std::string::npos) << r.out.substr(0, 400);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.files.count("tree/b.eps"), 0U);
+    struct Case {
+        const char* program;
+        std::string ext;
+        std::string big, good;
+        std::string shown;  // the line of the second input on standard output
+        std::string err;
+    };
+    const Case cases[] = {
+        {ORBISK_BIN, ".sld", slide.end(), sld_good, "\nError opening slide file TREE/B.SLD .\n",
+         "orbisk: tree/b.sld: not a regular file\norbisk: 1 of 2 failed\n"},
+        {KALVANE_BIN, ".plt", plot.end(), plt_good, "\nTREE/B.PLT file not found.\n\n",
+         "kalvane: tree/b.plt: not a regular file\nkalvane: 1 of 2 failed\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        harness::Options o;
+        o.timeout = 10;
+        harness::Live live(c.program, {"--each", "-E", "tree"},
+                           {{"pen.cfg", pens}, {"tree/a" + c.ext, c.big}, {"tree/b" + c.ext, c.good}}, "", o);
+        // The first run has begun once its page is being written: a file
+        // there besides the two inputs.
+        auto begun = [&] {
+            DIR* d = opendir((live.folder() + "/tree").c_str());
+            int entries = 0;
+            if (d != nullptr) {
+                while (readdir(d) != nullptr) ++entries;
+                closedir(d);
+            }
+            return entries > 4;  // ".", "..", the inputs and the page
+        };
+        while (live.step() && !begun()) {
+        }
+        const std::string b = live.folder() + "/tree/b" + c.ext;
+        ASSERT_EQ(unlink(b.c_str()), 0);
+        ASSERT_EQ(mkfifo(b.c_str(), 0600), 0);
+        const harness::Result r = live.wait();
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_NE(r.out.find(c.shown), std::string::npos) << r.out.substr(0, 400);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.files.count("tree/a.eps"), 1U);
+        EXPECT_EQ(r.files.count("tree/b.eps"), 0U);
+    }
 }
 
 }  // namespace
