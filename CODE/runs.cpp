@@ -168,7 +168,8 @@ int convert(const Settings& s, const std::vector<std::string>& names, const Inpu
         const std::vector<tree::Path> found = tree::files(name, inputs.exts, [&](const std::string& rel) {
             line(tree::join(name, rel), "a device's name on Windows; passed over");
         });
-        if (found.empty() && beside_a_file(name, inputs)) {
+        const bool no_file = std::none_of(found.begin(), found.end(), [](const tree::Path& p) { return p.error == 0; });
+        if (no_file && beside_a_file(name, inputs)) {
             // Not the folder, which holds none of them, but the file of
             // that base name beside it (the folder of a library's pages,
             // beside the library).
