@@ -622,7 +622,7 @@ plat::runs::Outcome convert(const Command& cmd, page::Output& output, const plat
     // The plot as typed, then in upper case, then without the extension
     // typed out of habit; the page takes the form that was found. A plot
     // found in a folder is read under its own name.
-    auto open = [&r](const std::string& name) { return r.in.open(name, plat::Mode::binary); };
+    auto open = [&r, &input](const std::string& name) { return r.in.open(name, plat::Mode::binary, input.exact); };
     const plat::Found found = input.exact ? plat::exact_input(r.plotf, open) : plat::find_input(r.plotf, ".plt", open);
     r.readname = found.name;
     if (found.opened && output.ledger().repeated(input.name, found.name)) return {0, 0, done};

@@ -738,7 +738,7 @@ plat::runs::Outcome convert(const Command& cmd, page::Output& output, const plat
     // messages show the upper-case names. A slide found in a folder is
     // read under its own name.
     plat::Reader in;
-    auto open = [&in](const std::string& name) { return in.open(name, plat::Mode::binary); };
+    auto open = [&in, &input](const std::string& name) { return in.open(name, plat::Mode::binary, input.exact); };
     plat::Found found = input.exact ? plat::exact_input(input.name, open) : plat::find_input(input.name, ".sld", open);
     // With --each, a library named as a slide stands for its slides.
     std::string libname;

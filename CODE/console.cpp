@@ -75,7 +75,9 @@ void long_options_hint() { say(long_options_pointer); }
     quit(0);
 }
 
-void reason(std::string_view name, int error) { say(std::string(name) + ": " + std::strerror(error)); }
+void reason(std::string_view name, int error) {
+    say(std::string(name) + ": " + (error == file::not_regular ? "not a regular file" : std::strerror(error)));
+}
 
 void report(const FileMessage& m, std::string_view shown, std::string_view tried, int error) {
     std::string name(shown);

@@ -59,7 +59,8 @@ void long_options_hint();
 // The reason a file could not be opened, created, written, closed or
 // replaced, after the program's own message on standard output: one line
 // on standard error, "PROGRAM: NAME: REASON", with the name as the program
-// last tried it and the C library's text for the error (an errno value).
+// last tried it and the C library's text for the error (an errno value;
+// file::not_regular: "not a regular file").
 void reason(std::string_view name, int error);
 
 // A program's message for a file that failed: the text before the name,

@@ -21,6 +21,29 @@ Handle open_read(const std::string& name) {
     return fd;
 }
 
+Handle open_found(const std::string& name) {
+    // Without waiting for a writer, should it be a FIFO; then read as the
+    // ordinary file it is, waiting as reads do.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return none;
+    struct stat st {};
+    const bool known = fstat(fd, &st) == 0;
+    if (!known || !S_ISREG(st.st_mode)) {
+        const int why = known ? not_regular : errno;
+        ::close(fd);
+        errno = why;
+        return none;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int why = errno;
+        ::close(fd);
+        errno = why;
+        return none;
+    }
+    return fd;
+}
+
 std::string stored_name(const std::string& name) { return name; }
 
 Handle create(const std::string& name) {

@@ -32,6 +32,20 @@ Handle open_read(const std::string& name) {
     return fd;
 }
 
+Handle open_found(const std::string& name) {
+    const Handle fd = open_read(name);
+    if (fd == none) return none;
+    struct _stat64 st {};
+    const bool known = _fstat64(fd, &st) == 0;
+    if (!known || (st.st_mode & _S_IFMT) != _S_IFREG) {
+        const int why = known ? not_regular : errno;
+        _close(fd);
+        errno = why;
+        return none;
+    }
+    return fd;
+}
+
 std::string stored_name(const std::string& name) {
     WIN32_FIND_DATAW data;
     HANDLE h = FindFirstFileW(widename(name).c_str(), &data);

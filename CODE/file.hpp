@@ -16,6 +16,14 @@ constexpr Handle standard_input = 0, standard_output = 1, standard_error = 2;
 
 // Opens a file for reading; none when it cannot be opened or is a folder.
 Handle open_read(const std::string& name);
+// Opens a file found in a folder for reading, as open_read does, while it
+// is an ordinary file still: one that has become a FIFO or a device since
+// it was found is not waited on. None, with not_regular in errno, when it is no
+// ordinary file.
+Handle open_found(const std::string& name);
+// The reason open_found gives for a file that is no ordinary file: no errno
+// value of the system's own. Its text is "not a regular file".
+constexpr int not_regular = 0x4000;
 // The name of a file that opened under name, its last part as its folder
 // stores it: where names are found whatever their case (Windows), with the
 // letters in the case they have there; elsewhere name itself.

@@ -180,12 +180,14 @@ Plan plan(const Settings& s, const std::vector<std::string>& names, const Inputs
             // A folder stands for the files below it, in the order of their
             // paths there.
             std::vector<std::string> passed;
-            const std::vector<std::string> found =
+            const std::vector<tree::Path> found =
                 tree::files(name, inputs.exts, [&](const std::string& rel) { passed.push_back(rel); });
             for (const std::string& rel : passed)
                 p.steps.push_back(
                     {Step::note, {tree::join(name, rel), false, "", ""}, "a device's name on Windows; passed over"});
-            if (found.empty() && beside_a_file(name, inputs)) {
+            const bool no_file =
+                std::none_of(found.begin(), found.end(), [](const tree::Path& f) { return f.error == 0; });
+            if (no_file && beside_a_file(name, inputs)) {
                 // Not the folder, which holds none of them, but the file of
                 // that base name beside it (the folder of a library's pages,
                 // beside the library).
@@ -197,8 +199,16 @@ Plan plan(const Settings& s, const std::vector<std::string>& names, const Inputs
                     {Step::failure, {name, false, "", ""}, "no " + std::string(inputs.called) + " in it"});
                 continue;
             }
-            for (const std::string& rel : found)
+            for (const auto& [rel, error] : found) {
+                if (error != 0) {
+                    // A folder that could not be read, or a file whose name
+                    // is past the system's limit: a run that failed.
+                    p.steps.push_back(
+                        {Step::failure, {rel.empty() ? name : tree::join(name, rel), false, "", ""}, {}, error});
+                    continue;
+                }
                 convert({tree::join(name, rel), true, std::string(rel.substr(0, folder_length(rel, "/"))), name});
+            }
         }
     }
     std::sort(p.reads.begin(), p.reads.end());
@@ -223,7 +233,10 @@ int convert(const Plan& plan, const Run& run) {
                 line(step.input.name, step.what);
                 break;
             case Step::failure:
-                line(step.input.name, step.what);
+                if (step.error != 0)
+                    reason(step.input.name, step.error);
+                else
+                    line(step.input.name, step.what);
                 tally(one(status::failed));
                 break;
         }

@@ -105,6 +105,7 @@ struct Step {
     enum Kind { convert, note, failure } kind = convert;
     Input input;       // convert: the input; else the name the line is about
     std::string what;  // note, failure: what the line says of it
+    int error = 0;     // failure: the system's reason (an errno value), in place of what
 };
 struct Plan {
     std::vector<Step> steps;

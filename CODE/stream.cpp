@@ -191,8 +191,8 @@ bool Writer::close() {
 Reader::Reader() = default;
 Reader::~Reader() { close(); }
 
-bool Reader::open(const std::string& name, Mode mode) {
-    file::Handle h = file::open_read(name);
+bool Reader::open(const std::string& name, Mode mode, bool found) {
+    file::Handle h = found ? file::open_found(name) : file::open_read(name);
     if (h == file::none) return false;
     attach(h, mode);
     owned_ = true;

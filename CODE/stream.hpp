@@ -184,7 +184,9 @@ class Reader {
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
 
-    bool open(const std::string& name, Mode mode);
+    // Opens the named file; found: one found in a folder, read only while
+    // it is an ordinary file (file::open_found).
+    bool open(const std::string& name, Mode mode, bool found = false);
     void attach(file::Handle h, Mode mode);
     bool is_open() const { return h_ != file::none; }
     // The file being read (file::identity); none while none is open.

@@ -4,16 +4,47 @@
 
 #include "tree.hpp"
 #include "widename-win32.hpp"
+#include "wildcards.hpp"
 
 namespace plat::tree {
 
+namespace {
+
+// The C library's reason for why a folder could not be listed.
+int reason(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            return ENOENT;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+            return EACCES;
+        case ERROR_DIRECTORY:
+            return ENOTDIR;
+        case ERROR_FILENAME_EXCED_RANGE:
+            return ENAMETOOLONG;
+        case ERROR_INVALID_NAME:
+            return EINVAL;
+        default:
+            return EIO;
+    }
+}
+
+}  // namespace
+
 std::vector<Entry> list(const std::string& folder) {
     std::vector<Entry> entries;
+    // The folder's entries, named as its name is joined to them (join()):
+    // "C:" is the current folder of that drive.
+    std::string pattern = folder;
+    if (!pattern.empty() && separators.find(pattern.back()) == std::string_view::npos) pattern += '\\';
+    pattern += '*';
     WIN32_FIND_DATAW data;
-    const std::string pattern = (folder.empty() ? std::string(".") : folder) + "\\*";
     HANDLE h = FindFirstFileW(widename(pattern).c_str(), &data);
     if (h == INVALID_HANDLE_VALUE) {
-        errno = ENOENT;
+        const DWORD error = GetLastError();
+        // None at all, not even "." (the root of an empty drive).
+        errno = error == ERROR_FILE_NOT_FOUND ? 0 : reason(error);
         return entries;
     }
     do {
@@ -27,8 +58,30 @@ std::vector<Entry> list(const std::string& folder) {
             entry.kind = Entry::folder;
         entries.push_back(std::move(entry));
     } while (FindNextFileW(h, &data));
+    const DWORD error = GetLastError();
     FindClose(h);
+    errno = error == ERROR_NO_MORE_FILES ? 0 : reason(error);
     return entries;
+}
+
+void walk(const std::string& folder, const std::function<bool(const std::string& name)>& wanted,
+          std::vector<Path>& met) {
+    // Folders are listed by their whole names, which the system keeps
+    // short; those still to be listed wait here, by their paths.
+    std::vector<std::string> waiting{""};
+    while (!waiting.empty()) {
+        const std::string rel = std::move(waiting.back());
+        waiting.pop_back();
+        const std::vector<Entry> entries = list(rel.empty() ? folder : join(folder, rel));
+        if (errno != 0) met.push_back({rel, errno});
+        const std::string prefix = rel.empty() ? rel : rel + "/";
+        for (const Entry& e : entries) {
+            if (e.kind == Entry::folder)
+                waiting.push_back(prefix + e.name);
+            else if (e.kind == Entry::file && wanted(e.name))
+                met.push_back({prefix + e.name, 0});
+        }
+    }
 }
 
 bool is_folder(const std::string& name) {

@@ -14,37 +14,25 @@ std::string join(const std::string& folder, const std::string& rel) {
     return folder + "/" + rel;
 }
 
-namespace {
-
-bool wanted(const std::string& name, const std::vector<std::string_view>& exts) {
-    return std::any_of(exts.begin(), exts.end(),
-                       [&](std::string_view ext) { return name.size() > ext.size() && ends_in(name, ext); });
-}
-
-void walk(const std::string& folder, const std::string& below, const std::vector<std::string_view>& exts,
-          const std::function<void(const std::string&)>& passed, std::vector<std::string>& found) {
-    for (const Entry& e : list(join(folder, below))) {
-        const std::string rel = below.empty() ? e.name : below + "/" + e.name;
-        if (e.kind == Entry::folder) {
-            walk(folder, rel, exts, passed, found);
-        } else if (e.kind == Entry::file && wanted(e.name, exts)) {
-            if (device_name(e.name))
-                passed(rel);
-            else
-                found.push_back(rel);
-        }
-    }
-}
-
-}  // namespace
-
-std::vector<std::string> files(const std::string& folder, const std::vector<std::string_view>& exts,
-                               const std::function<void(const std::string& rel)>& passed) {
-    std::vector<std::string> found;
-    std::vector<std::string> devices;
+std::vector<Path> files(const std::string& folder, const std::vector<std::string_view>& exts,
+                        const std::function<void(const std::string& rel)>& passed) {
+    std::vector<Path> met;
     walk(
-        folder, "", exts, [&](const std::string& rel) { devices.push_back(rel); }, found);
-    std::sort(found.begin(), found.end());
+        folder,
+        [&](const std::string& name) {
+            return std::any_of(exts.begin(), exts.end(),
+                               [&](std::string_view ext) { return name.size() > ext.size() && ends_in(name, ext); });
+        },
+        met);
+    std::vector<Path> found;
+    std::vector<std::string> devices;
+    for (Path& p : met) {
+        if (p.error == 0 && device_name(last_part(p.rel, "/")))
+            devices.push_back(std::move(p.rel));
+        else
+            found.push_back(std::move(p));
+    }
+    std::sort(found.begin(), found.end(), [](const Path& a, const Path& b) { return a.rel < b.rel; });
     std::sort(devices.begin(), devices.end());
     for (const std::string& d : devices) passed(d);
     return found;

@@ -16,7 +16,7 @@ struct Entry {
     std::string name;
 };
 // The entries of folder, "." and ".." left out, in no order; errno when
-// the folder cannot be read (the listing is then empty).
+// the folder cannot be read (the listing is then empty), else 0.
 std::vector<Entry> list(const std::string& folder);
 
 // Whether name is a folder, a link to one followed.
@@ -26,13 +26,31 @@ bool is_folder(const std::string& name);
 // separator, and rel.
 std::string join(const std::string& folder, const std::string& rel);
 
+// A path that a walk below a folder met, below that folder, its parts
+// joined by "/": a file's; or, with the reason (an errno value), that of a
+// folder that could not be read ("" for the folder walked), or of a file
+// whose name, the folder's joined to it, is past the system's limit
+// (ENAMETOOLONG).
+struct Path {
+    std::string rel;
+    int error = 0;
+    friend bool operator==(const Path&, const Path&) = default;
+};
+
 // The files below folder, at any depth, whose last part ends in one of
-// exts (lower case, with the dot), in any case: each as its path below the
-// folder, its parts joined by "/", in the byte order of those paths. A
-// file whose last part is a name Windows keeps for a device is left out,
-// and given to passed.
-std::vector<std::string> files(const std::string& folder, const std::vector<std::string_view>& exts,
-                               const std::function<void(const std::string& rel)>& passed);
+// exts (lower case, with the dot), in any case, and the folders there that
+// could not be read: in the byte order of their paths. A file whose last
+// part is a name Windows keeps for a device is left out, and given to
+// passed.
+std::vector<Path> files(const std::string& folder, const std::vector<std::string_view>& exts,
+                        const std::function<void(const std::string& rel)>& passed);
+
+// The system's walk that files() makes: every file below folder whose last
+// part wanted takes, and every folder there that cannot be read, each once
+// and in no order, into met. It takes time in proportion to the entries
+// below the folder, however deep they lie.
+void walk(const std::string& folder, const std::function<bool(const std::string& name)>& wanted,
+          std::vector<Path>& met);
 
 // Makes the folder dir and the folders above it where they are missing,
 // as a new folder is made (0777 less the umask). False when one cannot be

@@ -1,20 +1,34 @@
 #include "tree.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "deeptree_test.hpp"
 #include "scratch_test.hpp"
+
+namespace plat::tree {
+void PrintTo(const Path& p, std::ostream* os) {
+    *os << "{" << p.rel.size() << " bytes: " << p.rel.substr(0, 60) << ", " << p.error << "}";
+}
+}  // namespace plat::tree
 
 namespace {
 
 namespace fs = std::filesystem;
+using plat::tree::Path;
 
 struct Folder {
     fs::path dir;
@@ -22,7 +36,7 @@ struct Folder {
         std::string t = scratch::pattern("tree-test");
         dir = mkdtemp(t.data());
     }
-    ~Folder() { fs::remove_all(dir); }
+    ~Folder() { deeptree::remove(dir.string()); }
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;
     void file(const std::string& rel) const {
@@ -45,13 +59,87 @@ TEST(Tree, FilesAtAnyDepthInTheByteOrderOfTheirPaths) {
     ASSERT_EQ(mkfifo((f.dir / "fifo.sld").c_str(), 0600), 0);
 
     std::vector<std::string> passed;
-    const std::vector<std::string> found =
+    const std::vector<Path> found =
         plat::tree::files(f.dir.string(), {".sld", ".slb"}, [&](const std::string& rel) { passed.push_back(rel); });
-    EXPECT_EQ(found, (std::vector<std::string>{"A.SLD", "Child One.Sld", "b.sld", "disk-2/Zeta.Sld", "disk1/PLAN.SLD",
-                                               "disk1/deep/er/x.slb", "disk1/plan.sld", "link.sld"}));
+    EXPECT_EQ(found, (std::vector<Path>{{"A.SLD"},
+                                        {"Child One.Sld"},
+                                        {"b.sld"},
+                                        {"disk-2/Zeta.Sld"},
+                                        {"disk1/PLAN.SLD"},
+                                        {"disk1/deep/er/x.slb"},
+                                        {"disk1/plan.sld"},
+                                        {"link.sld"}}));
     EXPECT_EQ(passed, (std::vector<std::string>{"aux.sld", "disk1/com1.SLD"}));
-    EXPECT_TRUE(plat::tree::files((f.dir / "empty").string(), {".sld"}, [](const std::string&) {}).empty());
-    EXPECT_TRUE(plat::tree::files((f.dir / "missing").string(), {".sld"}, [](const std::string&) {}).empty());
+    const auto none = [](const std::string&) {};
+    EXPECT_TRUE(plat::tree::files((f.dir / "empty").string(), {".sld"}, none).empty());
+    // A folder that cannot be read is met, with why, as its own path.
+    EXPECT_EQ(plat::tree::files((f.dir / "missing").string(), {".sld"}, none), (std::vector<Path>{{"", ENOENT}}));
+    EXPECT_EQ(plat::tree::files((f.dir / "b.sld").string(), {".sld"}, none), (std::vector<Path>{{"", ENOTDIR}}));
+}
+
+// A tree deeper than a name can reach, with a file at its bottom and files
+// on the way down beside it: walked in a time that grows with its folders,
+// not with their depth, and within a few descriptors; each file whose name
+// is past the system's limit met with the reason an open of it gives.
+TEST(Tree, DeepTreesInTimeAndWithinTheLimits) {
+    Folder f;
+    const std::string dir = f.dir.string();
+    constexpr int depth = 5000;
+    auto at = [](int level) {
+        std::string rel;
+        for (int i = 0; i < level; ++i) rel += "d/";
+        return rel;
+    };
+    // A level where the names reach the limit: files whose names are one
+    // short of it and just at it.
+    const std::size_t before = dir.size() + 1;
+    const int edge = static_cast<int>((PATH_MAX - before - 200) / 2);
+    const std::size_t room = PATH_MAX - before - 2 * static_cast<std::size_t>(edge);
+    const std::string fits = std::string(room - 1 - 4, 'y') + ".sld", past = std::string(room - 4, 'w') + ".sld";
+    std::vector<Path> want;
+    const bool made = deeptree::make(dir, depth, [&](int fd, int level) {
+        if (level % 250 == 0 && level < depth) {
+            // Beside the way down, before it and after it as the listing goes.
+            for (const char* side : {"a", "z"}) {
+                ASSERT_EQ(mkdirat(fd, side, 0755), 0);
+                ASSERT_TRUE(deeptree::put(fd, std::string(side) + "/x.sld", "x"));
+                want.push_back({at(level) + side + "/x.sld"});
+            }
+        }
+        if (level == edge) {
+            ASSERT_TRUE(deeptree::put(fd, fits, "x"));
+            ASSERT_TRUE(deeptree::put(fd, past, "x"));
+            want.push_back({at(level) + fits});
+            want.push_back({at(level) + past});
+        }
+        if (level == depth) {
+            ASSERT_TRUE(deeptree::put(fd, "x.sld", "x"));
+            want.push_back({at(level) + "x.sld"});
+        }
+    });
+    ASSERT_TRUE(made);
+    for (Path& p : want)
+        if (before + p.rel.size() >= PATH_MAX) p.error = ENAMETOOLONG;
+    std::sort(want.begin(), want.end(), [](const Path& a, const Path& b) { return a.rel < b.rel; });
+
+    rlimit was{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &was), 0);
+    rlimit few = was;
+    few.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::vector<Path> found = plat::tree::files(dir, {".sld"}, [](const std::string&) {});
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    setrlimit(RLIMIT_NOFILE, &was);
+    EXPECT_LT(seconds, 2.0);
+    EXPECT_EQ(found, want);
+    // The system tells the same: what is met as past the limit cannot be
+    // opened for that reason, and the rest opens.
+    for (const Path& p : found) {
+        const int fd = open((dir + "/" + p.rel).c_str(), O_RDONLY | O_CLOEXEC);
+        EXPECT_EQ(fd < 0 ? errno : 0, p.error) << p.rel.size();
+        if (fd >= 0) close(fd);
+    }
 }
 
 TEST(Tree, FoldersAndTheirNames) {

@@ -1,18 +1,13 @@
-#include <windows.h>
-
-#include "widename-win32.hpp"
+#include "tree.hpp"
 #include "wildcards.hpp"
 
 namespace plat::wildcards {
 
+// The folder listing of the walks, whose links to folders are no files
+// either.
 std::vector<Entry> listing(const std::string& folder) {
     std::vector<Entry> entries;
-    WIN32_FIND_DATAW data;
-    HANDLE h = FindFirstFileW(widename(folder + "*").c_str(), &data);
-    if (h == INVALID_HANDLE_VALUE) return entries;
-    do entries.push_back({utf8name(data.cFileName), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
-    while (FindNextFileW(h, &data) != 0);
-    FindClose(h);
+    for (tree::Entry& e : tree::list(folder)) entries.push_back({std::move(e.name), e.kind != tree::Entry::file});
     return entries;
 }
 
