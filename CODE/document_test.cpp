@@ -83,12 +83,23 @@ TEST(Document, EachKindIsMadeFromOneSetup) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(written(c.kind, s, [](auto& doc) { drawn(doc, 1, 3); }), c.page) << static_cast<int>(c.kind);
+    // The drawing for CAD programs, whose whole text its own tests fix: the
+    // kind makes that document, and no other.
+    plat::Writer out;
+    out.to_memory(plat::Mode::binary);
+    page::Dxf dxf(out);
+    dxf.begin(s);
+    drawn(dxf, 1, 3);
+    dxf.end();
+    const std::string drawing = out.taken();
+    EXPECT_EQ(written(page::Kind::dxf, s, [](auto& doc) { drawn(doc, 1, 3); }), drawing);
+    EXPECT_EQ(drawing.rfind("0\nSECTION\n2\nHEADER\n", 0), 0U);
 }
 
 TEST(Document, TwoDocumentsShareNothing) {
     // Two documents written at once, their settings under the same numbers
     // and their setups apart, are each the document written alone.
-    for (page::Kind kind : {page::Kind::postscript, page::Kind::svg, page::Kind::pdf}) {
+    for (page::Kind kind : {page::Kind::postscript, page::Kind::svg, page::Kind::pdf, page::Kind::dxf}) {
         const page::Setup sa = setup(40, 2), sb = setup(60, 4);
         const std::string a = written(kind, sa, [](auto& doc) { drawn(doc, 1, 3); });
         const std::string b = written(kind, sb, [](auto& doc) { drawn(doc, 0.5f, 5); });
@@ -115,6 +126,7 @@ TEST(Document, Extensions) {
     EXPECT_EQ(page::extension(page::Kind::postscript, true), ".eps");
     EXPECT_EQ(page::extension(page::Kind::svg, true), ".svg");
     EXPECT_EQ(page::extension(page::Kind::pdf, true), ".pdf");
+    EXPECT_EQ(page::extension(page::Kind::dxf, true), ".dxf");
 }
 
 }  // namespace
