@@ -24,6 +24,7 @@
 #include "keyboard.hpp"
 #include "longopts.hpp"
 #include "names.hpp"
+#include "paths.hpp"
 #include "runs.hpp"
 #include "savefile.hpp"
 #include "wildcards.hpp"

@@ -27,6 +27,7 @@
 #include "document.hpp"
 #include "longopts.hpp"
 #include "names.hpp"
+#include "paths.hpp"
 #include "runs.hpp"
 #include "savefile.hpp"
 #include "slidelib.hpp"

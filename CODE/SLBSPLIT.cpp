@@ -20,6 +20,7 @@
 
 #include "console.hpp"
 #include "names.hpp"
+#include "paths.hpp"
 #include "savefile.hpp"
 #include "slidelib.hpp"
 #include "wildcards.hpp"

@@ -9,6 +9,7 @@
 #include "bytes.hpp"
 #include "file.hpp"
 #include "longopts.hpp"
+#include "paths.hpp"
 #include "tree.hpp"
 #include "wildcards.hpp"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "bytes.hpp"
-#include "names.hpp"
+#include "paths.hpp"
 
 namespace plat::slidelib {
 

@@ -4,26 +4,9 @@
 
 #include "bytes.hpp"
 #include "longopts.hpp"
-#include "names.hpp"
+#include "paths.hpp"
 
-namespace plat {
-
-std::size_t folder_length(std::string_view name, std::string_view seps) {
-    const std::size_t p = name.find_last_of(seps);
-    return p == std::string_view::npos ? 0 : p + 1;
-}
-
-std::string_view last_part(std::string_view name, std::string_view seps) {
-    return name.substr(folder_length(name, seps));
-}
-
-std::string in_folder(const std::string& dir, const std::string& name, std::string_view seps) {
-    const std::string last(last_part(name, seps));
-    if (!dir.empty() && seps.find(dir.back()) != std::string_view::npos) return dir + last;
-    return dir + "/" + last;
-}
-
-namespace wildcards {
+namespace plat::wildcards {
 
 namespace {
 
@@ -179,6 +162,4 @@ Names expanded_names() { return rule_given; }
 void keep_matched(std::vector<bool> flags) { matched_words = std::move(flags); }
 bool matched(int i) { return i >= 0 && static_cast<std::size_t>(i) < matched_words.size() && matched_words[i]; }
 
-}  // namespace wildcards
-
-}  // namespace plat
+}  // namespace plat::wildcards

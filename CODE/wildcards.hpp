@@ -1,7 +1,6 @@
-// Names split into their folder and their last part, and the words of a
-// command line that hold wildcards replaced by the names of the files they
-// match, as a Windows user expects of a command-line program: the shells
-// there leave wildcards to the program.
+// The words of a command line that hold wildcards replaced by the names of
+// the files they match, as a Windows user expects of a command-line
+// program: the shells there leave wildcards to the program.
 #pragma once
 
 #include <cstddef>
@@ -10,28 +9,9 @@
 #include <string_view>
 #include <vector>
 
-namespace plat {
+#include "paths.hpp"
 
-// What ends the folder part of a name: "/", and on Windows "\" and the ":"
-// of a drive too.
-#ifdef _WIN32
-inline constexpr std::string_view separators = "/\\:";
-#else
-inline constexpr std::string_view separators = "/";
-#endif
-
-// The length of the folder part of name, its last separator included; 0
-// when it has none.
-std::size_t folder_length(std::string_view name, std::string_view seps = separators);
-
-// The last part of name, after its folder part.
-std::string_view last_part(std::string_view name, std::string_view seps = separators);
-
-// The name a file of that name takes in the folder dir: the last part of
-// name, after dir and a separator (unless dir ends in one).
-std::string in_folder(const std::string& dir, const std::string& name, std::string_view seps = separators);
-
-namespace wildcards {
+namespace plat::wildcards {
 
 // Whether the last part of a name holds a wildcard: "*" stands for any run
 // of characters, "?" for any one.
@@ -53,7 +33,7 @@ using Listing = std::function<std::vector<Entry>(const std::string& folder)>;
 // files in its folder (its folder part as typed; empty: the current folder)
 // whose names match that part, in name order regardless of case, each with
 // the folder part as typed. Folders are not matched, and a match whose name
-// is a device's on Windows (device_name in names.hpp) is left out, as
+// is a device's on Windows (device_name in paths.hpp) is left out, as
 // opening it would open the device: added to passed_over, where given. A
 // word that matches nothing, or holds no wildcard, stands for itself; one
 // whose matches are all devices' names stands for none.
@@ -100,6 +80,4 @@ Names expanded_names();
 // expanded (wildcards-win32.cpp).
 std::vector<Entry> listing(const std::string& folder);
 
-}  // namespace wildcards
-
-}  // namespace plat
+}  // namespace plat::wildcards

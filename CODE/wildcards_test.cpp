@@ -15,30 +15,6 @@ using plat::wildcards::Names;
 
 constexpr std::string_view windows = "/\\:";
 
-TEST(Folders, FolderPartAndTheNameInAnotherFolder) {
-    struct Case {
-        std::string name;
-        std::string_view seps;
-        std::size_t folder;
-        std::string in_pages;
-    };
-    const Case cases[] = {
-        {"plan.ps", "/", 0, "pages/plan.ps"},       {"sub/deep/plan.ps", "/", 9, "pages/plan.ps"},
-        {"a\\b.ps", "/", 0, "pages/a\\b.ps"},       {"a\\b.ps", windows, 2, "pages/b.ps"},
-        {"C:plan.ps", windows, 2, "pages/plan.ps"}, {"C:\\x/y\\plan.ps", windows, 7, "pages/plan.ps"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(plat::folder_length(c.name, c.seps), c.folder);
-        EXPECT_EQ(plat::in_folder("pages", c.name, c.seps), c.in_pages);
-    }
-    EXPECT_EQ(plat::last_part("/data/ro/plan.plt"), "plan.plt");
-    EXPECT_EQ(plat::last_part("plan.plt"), "plan.plt");
-    EXPECT_EQ(plat::in_folder("pages/", "sub/plan.ps", "/"), "pages/plan.ps");
-    EXPECT_EQ(plat::in_folder("pages\\", "plan.ps", windows), "pages\\plan.ps");
-    EXPECT_EQ(plat::in_folder("D:", "sub\\plan.ps", windows), "D:plan.ps");
-}
-
 TEST(Wildcards, Matching) {
     struct Case {
         const char* pattern;
