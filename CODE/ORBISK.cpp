@@ -33,6 +33,7 @@
 #include "slidelib.hpp"
 #include "tree.hpp"
 #include "wildcards.hpp"
+#include "words.hpp"
 
 namespace {
 
@@ -564,7 +565,7 @@ void help(bool longoptions = false) {
         "\n                                 -?: Print this message\n");
     if (longoptions) {
         con.str("\nLong options:\n");
-        con.str(plat::longopts::help_block());
+        con.str(plat::longopts::help_block(plat::runs::options()));
     }
 }
 
@@ -806,7 +807,7 @@ plat::runs::Outcome convert(const plat::runs::Input& input) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    plat::wildcards::expand_names(plat::wildcards::Names::converter);
+    plat::wildcards::expand_names({plat::wildcards::Names::options, plat::runs::options()});
     plat::start(argc, argv, program);
     const plat::runs::Command command = plat::runs::read(argc, argv);
     if (command.asked == plat::Asked::version) plat::show_version(program, ADICONV_VERSION);

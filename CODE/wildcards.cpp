@@ -98,16 +98,16 @@ std::vector<std::string> expand(const std::string& word, const Listing& list, st
     return found;
 }
 
-std::vector<bool> names(Names rule, const std::vector<std::string>& words) {
+std::vector<bool> names(const Rule& rule, const std::vector<std::string>& words) {
     std::vector<bool> is(words.size(), false);
-    if (rule == Names::converter) {
-        // The words as the long options' table reads them; none is matched yet.
+    if (rule.names == Names::options) {
+        // The words as the table reads them; none is matched yet.
         const std::vector<std::string_view> views(words.begin(), words.end());
-        for (const longopts::Word& w : longopts::read(views, [](int) { return false; }))
+        for (const longopts::Word& w : longopts::read(rule.options, views, [](int) { return false; }))
             is[static_cast<std::size_t>(w.index)] = w.is == longopts::Word::Is::name;
         return is;
     }
-    if (rule != Names::library) return is;
+    if (rule.names != Names::library) return is;
     bool options = true;  // until "--"
     bool each = false;    // "--each", which makes every name word a library
     for (std::size_t i = 1; i < words.size(); ++i) {
@@ -135,7 +135,7 @@ std::vector<bool> names(Names rule, const std::vector<std::string>& words) {
     return is;
 }
 
-Expanded expand_words(std::vector<std::string>& words, Names rule, const Listing& list, std::string_view seps) {
+Expanded expand_words(std::vector<std::string>& words, const Rule& rule, const Listing& list, std::string_view seps) {
     const std::vector<bool> is = names(rule, words);
     std::vector<std::string> result;
     Expanded x;
@@ -152,12 +152,12 @@ Expanded expand_words(std::vector<std::string>& words, Names rule, const Listing
 }
 
 namespace {
-Names rule_given = Names::none;
+Rule rule_given;
 std::vector<bool> matched_words;
 }  // namespace
 
-void expand_names(Names rule) { rule_given = rule; }
-Names expanded_names() { return rule_given; }
+void expand_names(const Rule& rule) { rule_given = rule; }
+Rule expanded_names() { return rule_given; }
 
 void keep_matched(std::vector<bool> flags) { matched_words = std::move(flags); }
 bool matched(int i) { return i >= 0 && static_cast<std::size_t>(i) < matched_words.size() && matched_words[i]; }

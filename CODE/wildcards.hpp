@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "longopts.hpp"
 #include "paths.hpp"
 
 namespace plat::wildcards {
@@ -43,13 +44,17 @@ std::vector<std::string> expand(const std::string& word, const Listing& list, st
 // Which words of a program's command line are names that wildcards may
 // stand for.
 enum class Names {
-    none,       // none (fenwix: its second name is its output)
-    converter,  // the names of the long options' table (longopts.hpp): no option word, nor an option's value
-    library,    // slbsplit's library word only; with "--each", every word but the options and the folder of -d
+    none,     // none (fenwix: its second name is its output)
+    options,  // the names as the rule's table of long options reads them: no option word, nor an option's value
+    library,  // slbsplit's library word only; with "--each", every word but the options and the folder of -d
+};
+struct Rule {
+    Names names = Names::none;
+    longopts::Table options{};  // Names::options: the program's table of long options (longopts.hpp)
 };
 // For each word (the program's own name first, never a name): whether the
 // rule takes it as a name. A word "--" ends the options: it is no name.
-std::vector<bool> names(Names rule, const std::vector<std::string>& words);
+std::vector<bool> names(const Rule& rule, const std::vector<std::string>& words);
 
 // What an expansion of a command line found besides the names.
 struct Expanded {
@@ -59,7 +64,7 @@ struct Expanded {
     std::vector<std::string> passed_over;
 };
 // Every word the rule takes as a name replaced by the names it stands for.
-Expanded expand_words(std::vector<std::string>& words, Names rule, const Listing& list,
+Expanded expand_words(std::vector<std::string>& words, const Rule& rule, const Listing& list,
                       std::string_view seps = separators);
 
 // Whether word i of the command line, as the program sees it after the
@@ -73,8 +78,8 @@ void keep_matched(std::vector<bool> flags);
 
 // The program's rule, given before plat::start(), which expands its words
 // where the system's shells do not (terminal.hpp). none until given.
-void expand_names(Names rule);
-Names expanded_names();
+void expand_names(const Rule& rule);
+Rule expanded_names();
 
 // A folder's entries as the system lists them; only where the words are
 // expanded (wildcards-win32.cpp).
