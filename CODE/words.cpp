@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <limits>
 
 #include "pagesetup.hpp"
 
@@ -55,17 +56,39 @@ const std::array<Option, 12> table{{
     row("--version", "", "", "the version", Role::version, nullptr, nullptr),
 }};
 
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
 }  // namespace
 
 std::span<const Option> options() { return table; }
 
-bool takes_min_width(std::string_view value) { return min_width(value) > 0; }
+bool takes_min_width(std::string_view value) {
+    // Digits, a point and digits, one side of the point at least: no sign,
+    // no exponent.
+    const std::size_t point = value.find('.');
+    std::string_view whole = value.substr(0, point);
+    std::string_view fraction = point == std::string_view::npos ? std::string_view() : value.substr(point + 1);
+    if (whole.empty() && fraction.empty()) return false;
+    for (const std::string_view part : {whole, fraction})
+        for (const char c : part)
+            if (!digit(c)) return false;
+    // Compared as written: the whole part without the zeros it starts
+    // with, the fraction without the zeros it ends in.
+    while (!whole.empty() && whole.front() == '0') whole.remove_prefix(1);
+    while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
+    if (whole.size() > 2) return false;
+    int units = 0;
+    for (const char c : whole) units = units * 10 + (c - '0');
+    if (units == 72) return fraction.empty();
+    return units < 72 && (units > 0 || !fraction.empty());
+}
 
 double min_width(std::string_view value) {
+    if (!takes_min_width(value)) return 0;
     double v = 0;
-    const char* end = value.data() + value.size();
-    const auto r = std::from_chars(value.data(), end, v, std::chars_format::fixed);
-    if (r.ec != std::errc() || r.ptr != end || !(v > 0 && v <= 72)) return 0;
+    const auto r = std::from_chars(value.data(), value.data() + value.size(), v, std::chars_format::fixed);
+    // Beneath every double above 0: the least of them.
+    if (r.ec == std::errc::result_out_of_range || !(v > 0)) return std::numeric_limits<double>::denorm_min();
     return v;
 }
 

@@ -18,11 +18,12 @@ using Option = longopts::Option<Settings>;
 std::span<const Option> options();
 
 // Whether a value is one --min-width takes: a decimal number of points
-// above 0 and at most 72.
+// above 0 and at most 72, digits with or without a point, compared as the
+// decimal it is written as.
 bool takes_min_width(std::string_view value);
 
-// The value of --min-width, a decimal number of points above 0 and at
-// most 72; 0 for any other word.
+// The value of --min-width as a number of points: the double nearest to
+// it, and never 0 for a value it takes; 0 for any other word.
 double min_width(std::string_view value);
 
 }  // namespace plat::runs
