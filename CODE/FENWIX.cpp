@@ -1,6 +1,7 @@
 // FENWIX: turns a PostScript plot (.plt) into an EPSF file (.eps) by
 // rewriting its header. The first pass finds the bounding-box line and the
 // version line; the second copies the input under the new header.
+#include <array>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "console.hpp"
+#include "longopts.hpp"
 #include "names.hpp"
 #include "savefile.hpp"
 
@@ -142,6 +144,13 @@ class Lines {
 
 void help() { plat::out().str("\nCall as: FENWIX <input .plt file> <output .eps file>\n\n"); }
 
+// The long options: the two words every program knows, and no other.
+using Role = plat::longopts::Role;
+constexpr std::array<plat::longopts::Spec, 2> options{{
+    {"--help", "", "", "", Role::help, nullptr},
+    {"--version", "", "", "", Role::version, nullptr},
+}};
+
 // The five header lines that stand in place of the version line; the
 // bounding-box line is left out when the input has none.
 void header(plat::Writer& out, const std::string& bboxstr) {
@@ -226,7 +235,7 @@ int main(int argc, char** argv) {
     plat::start(argc, argv, program);
     // Every word is a name, but for a first word that asks for help or
     // the version.
-    const plat::Asked asked = plat::asked(argc, argv, true);
+    const plat::Asked asked = plat::asked(options, argc, argv, true);
     if (asked == plat::Asked::version) plat::show_version(program, ADICONV_VERSION);
     plat::Writer& con = plat::out();
     con.str("\nPostScript to Encapsulated Postscript PostProcessor");

@@ -25,9 +25,11 @@
 #include "longopts.hpp"
 #include "names.hpp"
 #include "output.hpp"
+#include "paths.hpp"
 #include "runs.hpp"
 #include "savefile.hpp"
 #include "wildcards.hpp"
+#include "words.hpp"
 
 namespace {
 
@@ -602,7 +604,7 @@ void help(bool longoptions = false) {
         "\n                                   -? to print this message\n\n");
     if (longoptions) {
         con.str("Long options:\n");
-        con.str(plat::longopts::help_block());
+        con.str(plat::longopts::help_block(plat::runs::options()));
     }
 }
 
@@ -665,7 +667,7 @@ plat::runs::Outcome convert(const Command& cmd, page::Output& output, const plat
 }  // namespace
 
 int main(int argc, char** argv) {
-    plat::wildcards::expand_names(plat::wildcards::Names::converter);
+    plat::wildcards::expand_names({plat::wildcards::Names::options, plat::runs::options()});
     plat::start(argc, argv, program);
     const plat::runs::Command command = plat::runs::read(argc, argv);
     if (command.asked == plat::Asked::version) plat::show_version(program, ADICONV_VERSION);

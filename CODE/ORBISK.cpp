@@ -26,12 +26,14 @@
 #include "longopts.hpp"
 #include "names.hpp"
 #include "output.hpp"
+#include "paths.hpp"
 #include "runs.hpp"
 #include "savefile.hpp"
 #include "slide.hpp"
 #include "slidelib.hpp"
 #include "tree.hpp"
 #include "wildcards.hpp"
+#include "words.hpp"
 
 namespace {
 
@@ -535,7 +537,7 @@ void help(bool longoptions = false) {
         "\n                                 -?: Print this message\n");
     if (longoptions) {
         con.str("\nLong options:\n");
-        con.str(plat::longopts::help_block());
+        con.str(plat::longopts::help_block(plat::runs::options()));
     }
 }
 
@@ -768,7 +770,7 @@ plat::runs::Outcome convert(const Command& cmd, page::Output& output, const plat
 }  // namespace
 
 int main(int argc, char** argv) {
-    plat::wildcards::expand_names(plat::wildcards::Names::converter);
+    plat::wildcards::expand_names({plat::wildcards::Names::options, plat::runs::options()});
     plat::start(argc, argv, program);
     const plat::runs::Command command = plat::runs::read(argc, argv);
     if (command.asked == plat::Asked::version) plat::show_version(program, ADICONV_VERSION);

@@ -8,6 +8,7 @@
 // fixed buffer, into a file named after it.
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -23,7 +24,9 @@
 
 #include "console.hpp"
 #include "file.hpp"
+#include "longopts.hpp"
 #include "names.hpp"
+#include "paths.hpp"
 #include "savefile.hpp"
 #include "slide.hpp"
 #include "slidelib.hpp"
@@ -337,55 +340,61 @@ void usage() {
     plat::quit(nothing);
 }
 
+// The words the reader of long options reads: the long options, and the
+// letter that takes a value (-d DIR, or -dDIR). The usage text is written
+// out above.
+using Role = plat::longopts::Role;
+constexpr std::array<plat::longopts::Spec, 5> options{{
+    {"--each", "", "", "", Role::setting, nullptr},
+    {"--", "", "", "", Role::end, nullptr},
+    {"--help", "", "", "", Role::help, nullptr},
+    {"--version", "", "", "", Role::version, nullptr},
+    {"-d", "DIR", "a directory", "", Role::setting, nullptr},
+}};
+
+// The letters of a word of one dash, in order; they may be grouped, and
+// the directory of -d is the rest of the word or the next word.
+void letters(const plat::longopts::Word& w) {
+    for (std::size_t k = 1; k < w.text.size(); ++k) {
+        const char opt = w.text[k];
+        if (opt == 'l') {
+            listing = true;
+        } else if (opt == 'f') {
+            replace = true;
+        } else if (opt == 'd') {
+            outdir = w.value;
+            if (outdir.empty()) badline("-d needs a directory");
+            return;
+        } else {
+            badline("unknown option " + slb::shown(std::string("-") + opt));
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    plat::wildcards::expand_names(plat::wildcards::Names::library);
+    plat::wildcards::expand_names({plat::wildcards::Names::library});
     plat::start(argc, argv, program);
     std::vector<std::string> words;
-    bool options = true;
-    for (int i = 1; i < argc; ++i) {
-        const std::string word = argv[i];
-        // A name a wildcard matched is a name, whatever it begins with.
-        if (!options || word.size() < 2 || word[0] != '-' || plat::wildcards::matched(i)) {
-            words.push_back(word);
-            continue;
-        }
-        if (word == "--") {
-            options = false;
-        } else if (word == "--help") {
+    using Is = plat::longopts::Word::Is;
+    // A name a wildcard matched is a name, whatever it begins with.
+    for (const plat::longopts::Word& w : plat::longopts::read(options, argc, argv, plat::wildcards::matched)) {
+        if (w.is == Is::name || (w.is == Is::letter && w.text.size() < 2)) {
+            words.emplace_back(w.text);  // a lone "-" too
+        } else if (w.is == Is::letter) {
+            letters(w);
+        } else if (w.is == Is::unknown || w.is == Is::no_value) {
+            badline("unknown option " + slb::shown(w.text));
+        } else if (w.is == Is::option && w.option->role == Role::help) {
             usage();
             plat::quit(done);
-        } else if (word == "--version") {
+        } else if (w.is == Is::option && w.option->role == Role::version) {
             plat::show_version(program, ADICONV_VERSION);
-        } else if (word == "--each") {
+        } else if (w.is == Is::option && w.option->word == "--each") {
             each = true;
-        } else if (word[1] == '-') {
-            badline("unknown option " + slb::shown(word));
-        } else {
-            // Letters may be grouped; the directory of -d follows it or
-            // is the next word.
-            for (std::size_t k = 1; k < word.size(); ++k) {
-                const char opt = word[k];
-                if (opt == 'l') {
-                    listing = true;
-                } else if (opt == 'f') {
-                    replace = true;
-                } else if (opt == 'd') {
-                    if (k + 1 < word.size()) {
-                        outdir = word.substr(k + 1);
-                    } else if (i + 1 < argc) {
-                        outdir = argv[++i];
-                    } else {
-                        badline("-d needs a directory");
-                    }
-                    if (outdir.empty()) badline("-d needs a directory");
-                    break;
-                } else {
-                    badline("unknown option " + slb::shown(std::string("-") + opt));
-                }
-            }
         }
+        // Else "--", or the directory of -d, read with its letter.
     }
     if (words.empty()) {
         usage();

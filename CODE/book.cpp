@@ -3,8 +3,8 @@
 #include <cerrno>
 
 #include "console.hpp"
+#include "paths.hpp"
 #include "runs.hpp"
-#include "wildcards.hpp"
 
 namespace page {
 

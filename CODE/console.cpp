@@ -45,8 +45,9 @@ void start(int& argc, char**& argv, std::string_view program) {
     std::exit(status);
 }
 
-Asked asked(int argc, const char* const* argv, bool first_only) {
-    for (const longopts::Word& w : longopts::read(first_only ? std::min(argc, 2) : argc, argv, wildcards::matched)) {
+Asked asked(const longopts::Table& options, int argc, const char* const* argv, bool first_only) {
+    for (const longopts::Word& w :
+         longopts::read(options, first_only ? std::min(argc, 2) : argc, argv, wildcards::matched)) {
         if (w.is != longopts::Word::Is::option) continue;
         if (w.option->role == longopts::Role::help) return Asked::help;
         if (w.option->role == longopts::Role::version) return Asked::version;

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "longopts.hpp"
 #include "stream.hpp"
 
 namespace plat {
@@ -34,11 +35,11 @@ std::string_view program();
 // The two words every program knows besides its own: "--help" asks for the
 // banner and the usage text, "--version" for the version line. Looked for
 // in the words after the program's name (only in the first of them with
-// first_only), as the long options' table reads them (longopts.hpp): not
-// after "--", nor as the value of an option, nor as a name a wildcard
-// matched. The first one found counts.
+// first_only), as the program's table of long options reads them
+// (longopts.hpp): not after "--", nor as the value of an option, nor as a
+// name a wildcard matched. The first one found counts.
 enum class Asked { nothing, help, version };
-Asked asked(int argc, const char* const* argv, bool first_only);
+Asked asked(const longopts::Table& options, int argc, const char* const* argv, bool first_only);
 
 // One line on standard error, "PROGRAM: TEXT", standard output flushed
 // first so that a terminal shows the two in order: every line a program

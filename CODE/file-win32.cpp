@@ -8,8 +8,8 @@
 #include <cwchar>
 
 #include "file.hpp"
+#include "paths.hpp"
 #include "widename-win32.hpp"
-#include "wildcards.hpp"
 
 namespace plat::file {
 

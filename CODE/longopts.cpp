@@ -1,48 +1,13 @@
 #include "longopts.hpp"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
-
-#include "pagesetup.hpp"
-#include "runs.hpp"
 
 namespace plat::longopts {
 
 namespace {
 
-using runs::Settings;
-
-const std::array<Option, 12> options{{
-    {"--svg", "", "", "an SVG page (NAME.svg)", Role::setting,
-     [](Settings& s, std::string_view) { s.kind = page::Kind::svg; }},
-    {"--pdf", "", "", "a PDF page (NAME.pdf)", Role::setting,
-     [](Settings& s, std::string_view) { s.kind = page::Kind::pdf; }},
-    {"--dxf", "", "", "a DXF drawing for CAD programs (NAME.dxf)", Role::setting,
-     [](Settings& s, std::string_view) { s.kind = page::Kind::dxf; }},
-    {"--min-width", "PT", "a width in points above 0 and at most 72, such as 0.5", "every line at least PT points wide",
-     Role::setting, [](Settings& s, std::string_view pt) { s.min_width = min_width(pt); },
-     [](std::string_view pt) { return min_width(pt) > 0; }},
-    {"--tight", "", "", "the page's box around the drawing, not the sheet", Role::setting,
-     [](Settings& s, std::string_view) { s.tight = true; }},
-    {"--each", "", "", "convert every name given; a folder: every file below it", Role::setting,
-     [](Settings& s, std::string_view) { s.each = true; }},
-    {"--dir", "DIR", "a folder", "write the pages into DIR", Role::setting,
-     [](Settings& s, std::string_view dir) { s.outdir = dir; }},
-    {"--book", "FILE", "a file name", "every page into one PDF document FILE", Role::setting,
-     [](Settings& s, std::string_view file) {
-         s.book = file;
-         s.each = true;
-     }},
-    {"--quiet", "", "", "nothing on standard output", Role::setting,
-     [](Settings& s, std::string_view) { s.quiet = true; }},
-    {"--", "", "", "the words after it are names", Role::end, nullptr},
-    {"--help", "", "", "this text", Role::help, nullptr},
-    {"--version", "", "", "the version", Role::version, nullptr},
-}};
-
 // The word and the name of its value, as the first column shows them.
-std::string column(const Option& o) {
+std::string column(const Spec& o) {
     std::string c(o.word);
     if (!o.value.empty()) {
         c.push_back(' ');
@@ -51,47 +16,55 @@ std::string column(const Option& o) {
     return c;
 }
 
+bool long_word(const Spec& o) { return o.word.starts_with("--"); }
+
 // The row of a word of two dashes, and its value where the word holds one
-// ("--dir=pages"); none for a word the table does not know.
-const Option* find(std::string_view word, std::string_view& value, bool& joined) {
-    for (const Option& o : options) {
+// ("--dir=pages"); none (the table's size) for a word the table does not
+// know.
+std::size_t find(const Table& table, std::string_view word, std::string_view& value, bool& joined) {
+    for (std::size_t r = 0; r < table.size(); ++r) {
+        const Spec& o = table[r];
+        if (!long_word(o)) continue;
         if (word == o.word) {
             joined = false;
-            return &o;
+            return r;
         }
         if (!o.value.empty() && word.size() > o.word.size() && word.starts_with(o.word) && word[o.word.size()] == '=') {
             value = word.substr(o.word.size() + 1);
             joined = true;
-            return &o;
+            return r;
         }
     }
-    return nullptr;
+    return table.size();
+}
+
+// The row of the first letter of a word of one dash that takes a value, and
+// where that letter stands in the word; none (the table's size) when no
+// letter of the word does.
+std::size_t find_letter(const Table& table, std::string_view word, std::size_t& at) {
+    for (at = 1; at < word.size(); ++at) {
+        for (std::size_t r = 0; r < table.size(); ++r) {
+            const Spec& o = table[r];
+            if (o.word.size() == 2 && o.word[0] == '-' && o.word[1] == word[at] && !o.value.empty()) return r;
+        }
+    }
+    return table.size();
 }
 
 }  // namespace
 
-std::span<const Option> table() { return options; }
-
-double min_width(std::string_view value) {
-    double v = 0;
-    const char* end = value.data() + value.size();
-    const auto r = std::from_chars(value.data(), end, v, std::chars_format::fixed);
-    if (r.ec != std::errc() || r.ptr != end || !(v > 0 && v <= 72)) return 0;
-    return v;
-}
-
-std::string help_block() {
+std::string help_block(const Table& table) {
     std::size_t width = 0;
-    for (const Option& o : options) width = std::max(width, column(o).size());
+    for (std::size_t r = 0; r < table.size(); ++r) width = std::max(width, column(table[r]).size());
     std::string block;
-    for (const Option& o : options) {
-        const std::string c = column(o);
-        block += "  " + c + std::string(width - c.size(), ' ') + "  " + std::string(o.text) + "\n";
+    for (std::size_t r = 0; r < table.size(); ++r) {
+        const std::string c = column(table[r]);
+        block += "  " + c + std::string(width - c.size(), ' ') + "  " + std::string(table[r].text) + "\n";
     }
     return block;
 }
 
-std::vector<Word> read(std::span<const std::string_view> words, bool (*matched)(int)) {
+std::vector<Word> read(const Table& table, std::span<const std::string_view> words, bool (*matched)(int)) {
     std::vector<Word> read;
     bool options_end = false;  // after "--"
     const int count = static_cast<int>(words.size());
@@ -103,24 +76,35 @@ std::vector<Word> read(std::span<const std::string_view> words, bool (*matched)(
             read.push_back(w);
             continue;
         }
-        if (!w.text.starts_with("--")) {
-            w.is = Word::Is::letter;
-            read.push_back(w);
-            continue;
-        }
-        bool joined = false;
-        w.option = find(w.text, w.value, joined);
-        w.is = w.option == nullptr ? Word::Is::unknown : Word::Is::option;
         Word taken;  // the next word, when it is the value
-        if (w.option != nullptr && !w.option->value.empty() && !joined && i + 1 < count) {
+        auto take_next = [&] {
+            if (i + 1 >= count) return;
             taken.is = Word::Is::value;
             taken.index = i + 1;
             taken.text = w.value = words[static_cast<std::size_t>(i + 1)];
+        };
+        if (!w.text.starts_with("--")) {
+            w.is = Word::Is::letter;
+            std::size_t at = 0;
+            w.row = find_letter(table, w.text, at);
+            if (w.row < table.size()) {
+                w.option = &table[w.row];
+                if (at + 1 < w.text.size())
+                    w.value = w.text.substr(at + 1);
+                else
+                    take_next();
+            }
+        } else {
+            bool joined = false;
+            w.row = find(table, w.text, w.value, joined);
+            if (w.row < table.size()) w.option = &table[w.row];
+            w.is = w.option == nullptr ? Word::Is::unknown : Word::Is::option;
+            if (w.option != nullptr && !w.option->value.empty() && !joined) take_next();
+            if (w.option != nullptr && !w.option->value.empty() &&
+                (w.value.empty() || (w.option->takes != nullptr && !w.option->takes(w.value))))
+                w.is = Word::Is::no_value;
+            if (w.option != nullptr && w.option->role == Role::end) options_end = true;
         }
-        if (w.option != nullptr && !w.option->value.empty() &&
-            (w.value.empty() || (w.option->takes != nullptr && !w.option->takes(w.value))))
-            w.is = Word::Is::no_value;
-        if (w.option != nullptr && w.option->role == Role::end) options_end = true;
         read.push_back(w);
         if (taken.index != 0) {
             read.push_back(taken);
@@ -130,9 +114,9 @@ std::vector<Word> read(std::span<const std::string_view> words, bool (*matched)(
     return read;
 }
 
-std::vector<Word> read(int argc, const char* const* argv, bool (*matched)(int)) {
+std::vector<Word> read(const Table& table, int argc, const char* const* argv, bool (*matched)(int)) {
     std::vector<std::string_view> words(argv, argv + argc);
-    return read(words, matched);
+    return read(table, words, matched);
 }
 
 }  // namespace plat::longopts

@@ -6,7 +6,7 @@
 
 #include "bytes.hpp"
 #include "file.hpp"
-#include "wildcards.hpp"
+#include "paths.hpp"
 
 namespace plat {
 
@@ -28,23 +28,6 @@ bool all_upper(std::string_view name) {
 }
 
 }  // namespace
-
-bool ends_in(const std::string& s, std::string_view ext) {
-    if (s.size() < ext.size()) return false;
-    std::string tail = s.substr(s.size() - ext.size());
-    downcase(tail);
-    return tail == ext;
-}
-
-bool device_name(std::string_view name) {
-    std::string n(name.substr(0, name.find('.')));
-    // Windows drops the spaces at the end of a name's stem too.
-    while (!n.empty() && n.back() == ' ') n.pop_back();
-    upcase(n);
-    if (n == "CON" || n == "PRN" || n == "AUX" || n == "NUL" || n == "CONIN$" || n == "CONOUT$" || n == "CLOCK$")
-        return true;
-    return n.size() == 4 && (n.starts_with("COM") || n.starts_with("LPT")) && n[3] >= '0' && n[3] <= '9';
-}
 
 Found find_input(const std::string& word, std::string_view ext, const std::function<bool(const std::string&)>& open) {
     std::vector<std::string> tried;

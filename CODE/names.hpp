@@ -27,9 +27,6 @@ struct Found {
     int error = 0;
 };
 
-// Whether s ends in ext (lower case), whatever the case of its letters.
-bool ends_in(const std::string& s, std::string_view ext);
-
 // Looks for the input named by word, whose extension is ext (lower case,
 // with its dot), trying each name with open until one opens:
 //   1. word + ext, and then its upper-case name (the word's own names);
@@ -46,11 +43,6 @@ Found find_input(const std::string& word, std::string_view ext, const std::funct
 // which ends in one of the input's extensions (in any case); the base is
 // the name without that extension.
 Found exact_input(const std::string& name, const std::function<bool(const std::string&)>& open);
-
-// Whether a file's name (its last part) is one that Windows keeps for a
-// device: CON, PRN, AUX, NUL, CONIN$, CONOUT$, CLOCK$, COM0 to COM9 and
-// LPT0 to LPT9, in any case, with or without an extension ("aux.sld").
-bool device_name(std::string_view name);
 
 // The page's name, base + ext: the base in the case of the name the input
 // was opened under (found in upper case, its page is too), and ext in upper

@@ -218,10 +218,3 @@ TEST(Names, TypedThenUpperCaseThenWithoutTheTypedExtension) {
 }
 
 }  // namespace
-
-TEST(Names, WindowsDeviceNames) {
-    for (const char* name : {"CON", "con", "aux.sld", "Com1.SLD", "LPT9", "nul.", "CONIN$", "clock$.x", "prn .sld"})
-        EXPECT_TRUE(plat::device_name(name)) << name;
-    for (const char* name : {"console.sld", "com10.sld", "COM", "lpt.sld", "plan.sld", "", "xaux.sld", "comA"})
-        EXPECT_FALSE(plat::device_name(name)) << name;
-}

@@ -9,22 +9,24 @@
 #include "file.hpp"
 #include "longopts.hpp"
 #include "names.hpp"
+#include "paths.hpp"
 #include "tree.hpp"
 #include "wildcards.hpp"
+#include "words.hpp"
 
 namespace plat::runs {
 
 Command read(int argc, const char* const* argv) {
     Command c;
-    c.asked = asked(argc, argv, false);
-    for (const longopts::Word& w : longopts::read(argc, argv, wildcards::matched)) {
+    c.asked = asked(options(), argc, argv, false);
+    for (const longopts::Word& w : longopts::read(options(), argc, argv, wildcards::matched)) {
         using Is = longopts::Word::Is;
         switch (w.is) {
             case Is::name:
                 c.names.emplace_back(w.text);
                 break;
             case Is::option:
-                if (w.option->set != nullptr) w.option->set(c.settings, w.value);
+                longopts::set(options(), w, c.settings);
                 break;
             case Is::value:
                 break;

@@ -28,7 +28,7 @@ struct Settings {
 };
 
 // A converter's command line, read once, as the long options' table
-// (longopts.hpp) says, before anything is shown.
+// (words.hpp) says, before anything is shown.
 struct Command {
     Asked asked = Asked::nothing;  // --help or --version, wherever it stands; the first one counts
     Settings settings;             // the long options

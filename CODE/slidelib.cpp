@@ -5,8 +5,8 @@
 
 #include "bytes.hpp"
 #include "names.hpp"
+#include "paths.hpp"
 #include "slide.hpp"
-#include "wildcards.hpp"
 
 namespace plat::slidelib {
 

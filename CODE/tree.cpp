@@ -3,16 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "names.hpp"
-#include "wildcards.hpp"
+#include "paths.hpp"
 
 namespace plat::tree {
-
-std::string join(const std::string& folder, const std::string& rel) {
-    if (folder.empty()) return rel;
-    if (separators.find(folder.back()) != std::string_view::npos) return folder + rel;
-    return folder + "/" + rel;
-}
 
 std::vector<Path> files(const std::string& folder, const std::vector<std::string_view>& exts,
                         const std::function<void(const std::string& rel)>& passed) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "paths.hpp"
+
 namespace plat::tree {
 
 // What a folder holds, as the system lists it: a link to a folder is no
@@ -22,9 +24,8 @@ std::vector<Entry> list(const std::string& folder);
 // Whether name is a folder, a link to one followed.
 bool is_folder(const std::string& name);
 
-// The name of the file rel below folder: folder, a "/" unless it ends in a
-// separator, and rel.
-std::string join(const std::string& folder, const std::string& rel);
+// The name of the file rel below folder (paths.hpp).
+using plat::join;
 
 // A path that a walk below a folder met, below that folder, its parts
 // joined by "/": a file's; or, with the reason (an errno value), that of a

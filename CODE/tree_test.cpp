@@ -148,9 +148,6 @@ TEST(Tree, FoldersAndTheirNames) {
     EXPECT_TRUE(plat::tree::is_folder(f.dir.string()));
     EXPECT_FALSE(plat::tree::is_folder((f.dir / "plan.sld").string()));
     EXPECT_FALSE(plat::tree::is_folder((f.dir / "missing").string()));
-    EXPECT_EQ(plat::tree::join("archive", "disk1/a.sld"), "archive/disk1/a.sld");
-    EXPECT_EQ(plat::tree::join("archive/", "a.sld"), "archive/a.sld");
-    EXPECT_EQ(plat::tree::join("", "a.sld"), "a.sld");
 
     const std::string deep = (f.dir / "pages" / "disk1" / "sub").string();
     EXPECT_TRUE(plat::tree::make_folders(deep));

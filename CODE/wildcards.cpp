@@ -4,26 +4,9 @@
 
 #include "bytes.hpp"
 #include "longopts.hpp"
-#include "names.hpp"
+#include "paths.hpp"
 
-namespace plat {
-
-std::size_t folder_length(std::string_view name, std::string_view seps) {
-    const std::size_t p = name.find_last_of(seps);
-    return p == std::string_view::npos ? 0 : p + 1;
-}
-
-std::string_view last_part(std::string_view name, std::string_view seps) {
-    return name.substr(folder_length(name, seps));
-}
-
-std::string in_folder(const std::string& dir, const std::string& name, std::string_view seps) {
-    const std::string last(last_part(name, seps));
-    if (!dir.empty() && seps.find(dir.back()) != std::string_view::npos) return dir + last;
-    return dir + "/" + last;
-}
-
-namespace wildcards {
+namespace plat::wildcards {
 
 namespace {
 
@@ -115,16 +98,16 @@ std::vector<std::string> expand(const std::string& word, const Listing& list, st
     return found;
 }
 
-std::vector<bool> names(Names rule, const std::vector<std::string>& words) {
+std::vector<bool> names(const Rule& rule, const std::vector<std::string>& words) {
     std::vector<bool> is(words.size(), false);
-    if (rule == Names::converter) {
-        // The words as the long options' table reads them; none is matched yet.
+    if (rule.names == Names::options) {
+        // The words as the table reads them; none is matched yet.
         const std::vector<std::string_view> views(words.begin(), words.end());
-        for (const longopts::Word& w : longopts::read(views, [](int) { return false; }))
+        for (const longopts::Word& w : longopts::read(rule.options, views, [](int) { return false; }))
             is[static_cast<std::size_t>(w.index)] = w.is == longopts::Word::Is::name;
         return is;
     }
-    if (rule != Names::library) return is;
+    if (rule.names != Names::library) return is;
     bool options = true;  // until "--"
     bool each = false;    // "--each", which makes every name word a library
     for (std::size_t i = 1; i < words.size(); ++i) {
@@ -152,7 +135,7 @@ std::vector<bool> names(Names rule, const std::vector<std::string>& words) {
     return is;
 }
 
-Expanded expand_words(std::vector<std::string>& words, Names rule, const Listing& list, std::string_view seps) {
+Expanded expand_words(std::vector<std::string>& words, const Rule& rule, const Listing& list, std::string_view seps) {
     const std::vector<bool> is = names(rule, words);
     std::vector<std::string> result;
     Expanded x;
@@ -169,16 +152,14 @@ Expanded expand_words(std::vector<std::string>& words, Names rule, const Listing
 }
 
 namespace {
-Names rule_given = Names::none;
+Rule rule_given;
 std::vector<bool> matched_words;
 }  // namespace
 
-void expand_names(Names rule) { rule_given = rule; }
-Names expanded_names() { return rule_given; }
+void expand_names(const Rule& rule) { rule_given = rule; }
+Rule expanded_names() { return rule_given; }
 
 void keep_matched(std::vector<bool> flags) { matched_words = std::move(flags); }
 bool matched(int i) { return i >= 0 && static_cast<std::size_t>(i) < matched_words.size() && matched_words[i]; }
 
-}  // namespace wildcards
-
-}  // namespace plat
+}  // namespace plat::wildcards

@@ -1,7 +1,6 @@
-// Names split into their folder and their last part, and the words of a
-// command line that hold wildcards replaced by the names of the files they
-// match, as a Windows user expects of a command-line program: the shells
-// there leave wildcards to the program.
+// The words of a command line that hold wildcards replaced by the names of
+// the files they match, as a Windows user expects of a command-line
+// program: the shells there leave wildcards to the program.
 #pragma once
 
 #include <cstddef>
@@ -10,28 +9,10 @@
 #include <string_view>
 #include <vector>
 
-namespace plat {
+#include "longopts.hpp"
+#include "paths.hpp"
 
-// What ends the folder part of a name: "/", and on Windows "\" and the ":"
-// of a drive too.
-#ifdef _WIN32
-inline constexpr std::string_view separators = "/\\:";
-#else
-inline constexpr std::string_view separators = "/";
-#endif
-
-// The length of the folder part of name, its last separator included; 0
-// when it has none.
-std::size_t folder_length(std::string_view name, std::string_view seps = separators);
-
-// The last part of name, after its folder part.
-std::string_view last_part(std::string_view name, std::string_view seps = separators);
-
-// The name a file of that name takes in the folder dir: the last part of
-// name, after dir and a separator (unless dir ends in one).
-std::string in_folder(const std::string& dir, const std::string& name, std::string_view seps = separators);
-
-namespace wildcards {
+namespace plat::wildcards {
 
 // Whether the last part of a name holds a wildcard: "*" stands for any run
 // of characters, "?" for any one.
@@ -53,7 +34,7 @@ using Listing = std::function<std::vector<Entry>(const std::string& folder)>;
 // files in its folder (its folder part as typed; empty: the current folder)
 // whose names match that part, in name order regardless of case, each with
 // the folder part as typed. Folders are not matched, and a match whose name
-// is a device's on Windows (device_name in names.hpp) is left out, as
+// is a device's on Windows (device_name in paths.hpp) is left out, as
 // opening it would open the device: added to passed_over, where given. A
 // word that matches nothing, or holds no wildcard, stands for itself; one
 // whose matches are all devices' names stands for none.
@@ -63,13 +44,17 @@ std::vector<std::string> expand(const std::string& word, const Listing& list, st
 // Which words of a program's command line are names that wildcards may
 // stand for.
 enum class Names {
-    none,       // none (fenwix: its second name is its output)
-    converter,  // the names of the long options' table (longopts.hpp): no option word, nor an option's value
-    library,    // slbsplit's library word only; with "--each", every word but the options and the folder of -d
+    none,     // none (fenwix: its second name is its output)
+    options,  // the names as the rule's table of long options reads them: no option word, nor an option's value
+    library,  // slbsplit's library word only; with "--each", every word but the options and the folder of -d
+};
+struct Rule {
+    Names names = Names::none;
+    longopts::Table options{};  // Names::options: the program's table of long options (longopts.hpp)
 };
 // For each word (the program's own name first, never a name): whether the
 // rule takes it as a name. A word "--" ends the options: it is no name.
-std::vector<bool> names(Names rule, const std::vector<std::string>& words);
+std::vector<bool> names(const Rule& rule, const std::vector<std::string>& words);
 
 // What an expansion of a command line found besides the names.
 struct Expanded {
@@ -79,7 +64,7 @@ struct Expanded {
     std::vector<std::string> passed_over;
 };
 // Every word the rule takes as a name replaced by the names it stands for.
-Expanded expand_words(std::vector<std::string>& words, Names rule, const Listing& list,
+Expanded expand_words(std::vector<std::string>& words, const Rule& rule, const Listing& list,
                       std::string_view seps = separators);
 
 // Whether word i of the command line, as the program sees it after the
@@ -93,13 +78,11 @@ void keep_matched(std::vector<bool> flags);
 
 // The program's rule, given before plat::start(), which expands its words
 // where the system's shells do not (terminal.hpp). none until given.
-void expand_names(Names rule);
-Names expanded_names();
+void expand_names(const Rule& rule);
+Rule expanded_names();
 
 // A folder's entries as the system lists them; only where the words are
 // expanded (wildcards-win32.cpp).
 std::vector<Entry> listing(const std::string& folder);
 
-}  // namespace wildcards
-
-}  // namespace plat
+}  // namespace plat::wildcards

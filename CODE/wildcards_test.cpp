@@ -7,37 +7,18 @@
 #include <vector>
 
 #include "longopts.hpp"
+#include "words.hpp"
 
 namespace {
 
 using plat::wildcards::Entry;
 using plat::wildcards::Names;
+using plat::wildcards::Rule;
+
+// The converters' rule: the names as their table reads the words.
+const Rule converter{Names::options, plat::runs::options()};
 
 constexpr std::string_view windows = "/\\:";
-
-TEST(Folders, FolderPartAndTheNameInAnotherFolder) {
-    struct Case {
-        std::string name;
-        std::string_view seps;
-        std::size_t folder;
-        std::string in_pages;
-    };
-    const Case cases[] = {
-        {"plan.ps", "/", 0, "pages/plan.ps"},       {"sub/deep/plan.ps", "/", 9, "pages/plan.ps"},
-        {"a\\b.ps", "/", 0, "pages/a\\b.ps"},       {"a\\b.ps", windows, 2, "pages/b.ps"},
-        {"C:plan.ps", windows, 2, "pages/plan.ps"}, {"C:\\x/y\\plan.ps", windows, 7, "pages/plan.ps"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(plat::folder_length(c.name, c.seps), c.folder);
-        EXPECT_EQ(plat::in_folder("pages", c.name, c.seps), c.in_pages);
-    }
-    EXPECT_EQ(plat::last_part("/data/ro/plan.plt"), "plan.plt");
-    EXPECT_EQ(plat::last_part("plan.plt"), "plan.plt");
-    EXPECT_EQ(plat::in_folder("pages/", "sub/plan.ps", "/"), "pages/plan.ps");
-    EXPECT_EQ(plat::in_folder("pages\\", "plan.ps", windows), "pages\\plan.ps");
-    EXPECT_EQ(plat::in_folder("D:", "sub\\plan.ps", windows), "D:plan.ps");
-}
 
 TEST(Wildcards, Matching) {
     struct Case {
@@ -102,49 +83,52 @@ TEST(Wildcards, OnlyTheWordsThatAreNames) {
         return std::vector<Entry>{{"b.sld"}, {"a.sld"}, {"-x"}};
     };
     struct Case {
-        Names rule;
+        Rule rule;
         std::vector<std::string> words, expanded;
         std::vector<bool> matched;
     };
     const Case cases[] = {
-        {Names::converter,
+        {converter,
          {"p*", "-E", "*.sld", "--dir", "*", "--dir=*", "-*", "x.*"},
          {"p*", "-E", "a.sld", "b.sld", "--dir", "*", "--dir=*", "-*", "x.*"},
          {false, false, true, true, false, false, false, false, false}},
-        {Names::converter, {"p", "*"}, {"p", "-x", "a.sld", "b.sld"}, {false, true, true, true}},
-        {Names::converter,
+        {converter, {"p", "*"}, {"p", "-x", "a.sld", "b.sld"}, {false, true, true, true}},
+        {converter,
          {"p", "-E", "--", "-*", "--dir", "*.sld", "--"},
          {"p", "-E", "--", "-x", "--dir", "a.sld", "b.sld", "--"},
          {false, false, false, true, false, true, true, false}},
-        {Names::converter, {"p", "--dir", "--", "-*"}, {"p", "--dir", "--", "-*"}, {false, false, false, false}},
-        {Names::library,
+        {converter, {"p", "--dir", "--", "-*"}, {"p", "--dir", "--", "-*"}, {false, false, false, false}},
+        {{Names::library},
          {"p", "-f", "*.sld", "*.sld"},
          {"p", "-f", "a.sld", "b.sld", "*.sld"},
          {false, false, true, true, false}},
-        {Names::library,
+        {{Names::library},
          {"p", "-d", "*", "*.sld", "*"},
          {"p", "-d", "*", "a.sld", "b.sld", "*"},
          {false, false, false, true, true, false}},
-        {Names::library,
+        {{Names::library},
          {"p", "-ld", "*", "*.sld"},
          {"p", "-ld", "*", "a.sld", "b.sld"},
          {false, false, false, true, true}},
-        {Names::library, {"p", "-d*", "*.sld"}, {"p", "-d*", "a.sld", "b.sld"}, {false, false, true, true}},
-        {Names::library, {"p", "--", "-*"}, {"p", "--", "-x"}, {false, false, true}},
-        {Names::library,
+        {{Names::library}, {"p", "-d*", "*.sld"}, {"p", "-d*", "a.sld", "b.sld"}, {false, false, true, true}},
+        {{Names::library}, {"p", "--", "-*"}, {"p", "--", "-x"}, {false, false, true}},
+        {{Names::library},
          {"p", "*.sld", "-d", "*", "--each", "*"},
          {"p", "a.sld", "b.sld", "-d", "*", "--each", "-x", "a.sld", "b.sld"},
          {false, true, true, false, false, false, true, true, true}},
-        {Names::library,
+        {{Names::library},
          {"p", "--each", "--", "-*", "*.sld"},
          {"p", "--each", "--", "-x", "a.sld", "b.sld"},
          {false, false, false, true, true, true}},
-        {Names::library, {"p", "--", "--each", "*.sld"}, {"p", "--", "--each", "*.sld"}, {false, false, false, false}},
-        {Names::library,
+        {{Names::library},
+         {"p", "--", "--each", "*.sld"},
+         {"p", "--", "--each", "*.sld"},
+         {false, false, false, false}},
+        {{Names::library},
          {"p", "-d", "--each", "*.sld", "*.sld"},
          {"p", "-d", "--each", "a.sld", "b.sld", "*.sld"},
          {false, false, false, true, true, false}},
-        {Names::none, {"p", "*.sld", "*.sld"}, {"p", "*.sld", "*.sld"}, {false, false, false}},
+        {{Names::none}, {"p", "*.sld", "*.sld"}, {"p", "*.sld", "*.sld"}, {false, false, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.words[1]);
@@ -155,7 +139,7 @@ TEST(Wildcards, OnlyTheWordsThatAreNames) {
         EXPECT_TRUE(x.passed_over.empty());
     }
     // "--" ends the options: it is no name, and every word after it is one.
-    EXPECT_EQ(plat::wildcards::names(Names::converter, {"p", "-E", "--", "-x", "--dir", "--"}),
+    EXPECT_EQ(plat::wildcards::names(converter, {"p", "-E", "--", "-x", "--dir", "--"}),
               (std::vector<bool>{false, false, false, true, true, true}));
 }
 
@@ -164,23 +148,22 @@ TEST(Wildcards, OnlyTheWordsThatAreNames) {
 // option that takes none is, and so is the word after a joined value.
 TEST(Wildcards, ValuesOfTheLongOptionsAreNoNames) {
     int values = 0;
-    for (const plat::longopts::Option& o : plat::longopts::table()) {
+    for (const plat::runs::Option& o : plat::runs::options()) {
         if (o.role == plat::longopts::Role::end) continue;
         SCOPED_TRACE(o.word);
         const std::string word(o.word);
         const bool takes = !o.value.empty();
         values += takes ? 1 : 0;
-        EXPECT_EQ(plat::wildcards::names(Names::converter, {"p", word, "*.sld", "*.plt"}),
+        EXPECT_EQ(plat::wildcards::names(converter, {"p", word, "*.sld", "*.plt"}),
                   (std::vector<bool>{false, false, !takes, true}));
         if (takes) {
-            EXPECT_EQ(plat::wildcards::names(Names::converter, {"p", word + "=*", "*.sld"}),
+            EXPECT_EQ(plat::wildcards::names(converter, {"p", word + "=*", "*.sld"}),
                       (std::vector<bool>{false, false, true}));
         }
     }
     EXPECT_GT(values, 0);
     // A word of two dashes that is no option takes no value.
-    EXPECT_EQ(plat::wildcards::names(Names::converter, {"p", "--di", "*.sld"}),
-              (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(plat::wildcards::names(converter, {"p", "--di", "*.sld"}), (std::vector<bool>{false, false, true}));
 }
 
 TEST(Wildcards, DevicesNamesArePassedOverAndMatchesAreNames) {
@@ -189,7 +172,7 @@ TEST(Wildcards, DevicesNamesArePassedOverAndMatchesAreNames) {
                                   {"CON"},     {"con.txt"}, {"lpt10.sld"}};
     };
     std::vector<std::string> words{"p", "*.sld", "sub\\a*", "c*", "-E"};
-    const plat::wildcards::Expanded x = plat::wildcards::expand_words(words, Names::converter, list, windows);
+    const plat::wildcards::Expanded x = plat::wildcards::expand_words(words, converter, list, windows);
     // A word whose matches are all devices stands for no name.
     EXPECT_EQ(words, (std::vector<std::string>{"p", "-R.sld", "door.sld", "lpt10.sld", "-E"}));
     EXPECT_EQ(x.passed_over,

@@ -330,15 +330,26 @@ TEST(Words, HelpAndVersion) {
 // run after the banner, before anything is opened (kalvane's pen table
 // too), unless --help or --version is there; a word taken as a value is
 // that value only; after "--" every word is a name.
-// --min-width takes a decimal number of points above 0 and at most 72;
+// --min-width takes a decimal number of points above 0 and at most 72,
+// compared as it is written (72 and a 1 after 400 zeros is above 72);
 // any other value, or none, ends the run after the banner, before anything
 // is opened: kalvane without a pen table starts no dialogue.
 TEST(Words, AMinimumWidthIsANumberOfPoints) {
+    const std::string zeros(400, '0');
     const std::vector<std::vector<std::string>> refused = {
-        {"plan", "--min-width"},          {"--min-width=", "plan"},        {"--min-width=0", "plan"},
-        {"--min-width", "-1", "plan"},    {"--min-width", "nan", "plan"},  {"--min-width", "inf", "plan"},
-        {"--min-width", "abc", "plan"},   {"--min-width", "72.5", "plan"}, {"--min-width", "1e1", "plan"},
-        {"--min-width", "0.5pt", "plan"}, {"--min-width", "", "plan"},
+        {"plan", "--min-width"},
+        {"--min-width=", "plan"},
+        {"--min-width=0", "plan"},
+        {"--min-width", "-1", "plan"},
+        {"--min-width", "nan", "plan"},
+        {"--min-width", "inf", "plan"},
+        {"--min-width", "abc", "plan"},
+        {"--min-width", "72.5", "plan"},
+        {"--min-width", "1e1", "plan"},
+        {"--min-width", "0.5pt", "plan"},
+        {"--min-width", "", "plan"},
+        {"--min-width", "72." + zeros + "1", "plan"},
+        {"--min-width=72.0000000000000001", "plan"},
     };
     const std::string why = ": --min-width needs a width in points above 0 and at most 72, such as 0.5\n";
     for (const auto& words : refused) {
@@ -354,10 +365,11 @@ TEST(Words, AMinimumWidthIsANumberOfPoints) {
         EXPECT_EQ(o.status, 2);
         EXPECT_EQ(o.files, (Files{{"plan.sld", sld}}));
     }
-    for (const char* taken : {"72", "0.001", "1."}) {
+    for (const std::string& taken :
+         {std::string("72"), std::string("0.001"), std::string("1."), "72." + zeros, "0." + zeros + "1"}) {
         const harness::Result o = harness::run(ORBISK_BIN, {"--min-width", taken, "plan"}, {{"plan.sld", sld}});
-        EXPECT_EQ(o.status, 0) << taken;
-        EXPECT_EQ(o.files.count("plan.ps"), 1U) << taken;
+        EXPECT_EQ(o.status, 0) << taken.substr(0, 10);
+        EXPECT_EQ(o.files.count("plan.ps"), 1U) << taken.substr(0, 10);
     }
 }
 

@@ -28,6 +28,7 @@
 #include "longopts.hpp"
 #include "names.hpp"
 #include "output.hpp"
+#include "paths.hpp"
 #include "plot_builder.hpp"
 #include "runs.hpp"
 #include "savefile.hpp"
@@ -37,6 +38,7 @@
 #include "slidelib.hpp"
 #include "tree.hpp"
 #include "wildcards.hpp"
+#include "words.hpp"
 
 #define main kalvane_main
 namespace kalvane_program {
