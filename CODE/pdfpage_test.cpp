@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "book.hpp"
+
 namespace {
 
 // The whole document a cursor's calls give on a page of 100 by 100.
@@ -243,7 +245,7 @@ TEST(PdfPage, ABookOfPagesWithSetupsOfTheirOwnAndAnOutline) {
     // at the end, with the book's title.
     plat::Writer out;
     out.to_memory(plat::Mode::binary);
-    page::Pdf doc(out, page::Pdf::Book{});
+    page::PdfBook doc(out);
     const std::vector<std::vector<std::string>> paths = {{"d", "a"}, {"d", "b"}, {"\xC3\xA9"}};
     for (int p = 0; p < 3; ++p) {
         page::Setup s;
@@ -319,7 +321,7 @@ TEST(PdfPage, ABoxSetAtThePagesEndIsStoredInItsMediaBox) {
     tight.tight = true;
     tight.title = "t";
     tight.producer = "p";
-    const auto line = [](page::Pdf& doc) {
+    const auto line = [](auto& doc) {
         page::Pdf::Cursor w(doc);
         w.move(1, 2);
         w.line(3, 4);
@@ -328,7 +330,7 @@ TEST(PdfPage, ABoxSetAtThePagesEndIsStoredInItsMediaBox) {
 
     plat::Writer out;
     out.to_memory(plat::Mode::binary);
-    page::Pdf book(out, page::Pdf::Book{});
+    page::PdfBook book(out);
     for (int p = 0; p < 3; ++p) {
         book.mark({"a"});
         book.begin(tight);
