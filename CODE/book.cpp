@@ -1,6 +1,8 @@
 #include "book.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,18 +28,19 @@ void PdfBook::add(std::uint32_t page) {
     if (mark_.empty()) return;
     // The items of the last page's path that this path shares: each an
     // item that holds items (no page's own), of the same title.
-    const std::string_view titles = titles_;
+    const auto same = [&](const Open& o, const std::string& name) {
+        const auto from = titles_.begin() + static_cast<std::ptrdiff_t>(o.title);
+        return std::equal(from, from + items_[o.item].title, name.begin(), name.end());
+    };
     std::size_t k = 0;
-    while (k + 1 < mark_.size() && k + 1 < open_.size() &&
-           titles.substr(open_[k].title, items_[open_[k].item].title) == mark_[k])
-        ++k;
+    while (k + 1 < mark_.size() && k + 1 < open_.size() && same(open_[k], mark_[k])) ++k;
     open_.resize(k);
     for (; k < mark_.size(); ++k) {
         const std::uint32_t parent = k == 0 ? none : open_[k - 1].item;
         for (const Open& o : open_) ++items_[o.item].count;
         open_.push_back({static_cast<std::uint32_t>(items_.size()), titles_.size()});
         items_.push_back({parent, 0, page, static_cast<std::uint32_t>(mark_[k].size())});
-        titles_ += mark_[k];
+        titles_.insert(titles_.end(), mark_[k].begin(), mark_[k].end());
     }
     mark_.clear();
 }
@@ -64,15 +67,15 @@ void PdfBook::outline(unsigned outlines) {
     // Each item after the one that holds it, in the order of the pages.
     std::vector<std::uint32_t> above;  // the items that hold the item, from the top
     std::vector<std::uint32_t> prev;   // at each depth, the last item written there
-    std::size_t title = 0;
-    const std::string_view titles = titles_;
+    auto title = titles_.begin();
     for (std::uint32_t i = 0; i < items_.size(); ++i) {
         const Item& it = items_[i];
         while (!above.empty() && above.back() != it.parent) above.pop_back();
         const std::size_t depth = above.size();
-        std::string d = "<< /Title " + pdfstring(titles.substr(title, it.title)) + " /Parent " +
+        const auto end = title + it.title;
+        std::string d = "<< /Title " + pdfstring(std::string(title, end)) + " /Parent " +
                         ref(it.parent == none ? outlines : object_of(it.parent));
-        title += it.title;
+        title = end;
         if (i != first(it.parent)) d += " /Prev " + ref(object_of(prev[depth]));
         if (after(i) < after(it.parent)) d += " /Next " + ref(object_of(after(i)));
         if (it.count != 0) d += holding(i);
@@ -94,13 +97,6 @@ void PdfBook::finish(std::string_view title) {
     tree();
     title_ = std::string(title);
     tail();
-}
-
-std::size_t PdfBook::memory() const {
-    std::size_t marked = mark_.capacity() * sizeof(std::string);
-    for (const std::string& m : mark_) marked += m.capacity();
-    return sizeof *this + PdfPages::memory() + items_.capacity() * sizeof(Item) + titles_.capacity() +
-           open_.capacity() * sizeof(Open) + marked;
 }
 
 bool Book::ready(std::span<const plat::file::Identity> keep) {

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -48,8 +49,6 @@ class PdfBook : public PdfPages {
     // The book's end: the outline, the page tree, the title and the
     // cross-reference table.
     void finish(std::string_view title);
-    // The bytes the document holds: its tables, its outline, its buffers.
-    std::size_t memory() const;
 
  private:
     // An item of the outline. The items are kept in the order they are
@@ -72,8 +71,9 @@ class PdfBook : public PdfPages {
     // The outline, as objects from object outlines on.
     void outline(unsigned outlines);
 
-    std::vector<Item> items_;
-    std::string titles_;  // the items' titles, one after another in the items' order
+    // Deques: they grow by blocks, and are never copied to grow.
+    std::deque<Item> items_;
+    std::deque<char> titles_;  // the items' titles, one after another in the items' order
     // The items of the path of the last page marked, from the outline's
     // top, and where their titles begin in titles_: the items that a
     // page's path can share.

@@ -145,12 +145,13 @@ void PdfPages::settle() {
 }
 
 void PdfPages::tree() {
-    std::string kids;
+    // Written a page at a time: the list of a book's pages is long.
+    object(2, "<< /Type /Pages /Kids [");
     for (std::size_t p = 0; p < count_; ++p) {
-        if (!kids.empty()) kids += ' ';
-        kids += std::to_string(page_object(p)) + " 0 R";
+        if (p > 0) emit(" ");
+        emit(std::to_string(page_object(p)) + " 0 R");
     }
-    object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count_) + " >>\nendobj\n");
+    emit("] /Count " + std::to_string(count_) + " >>\nendobj\n");
 }
 
 void PdfPages::tail() {
@@ -169,18 +170,14 @@ void PdfPages::tail() {
     for (std::uint64_t o : fixed_) entry(o);
     std::uint64_t bits = 0;
     auto high = highs_.begin();
-    for (std::size_t k = 0; k < offsets_.size(); ++k) {
+    std::size_t k = 0;
+    for (std::uint32_t low : offsets_) {
         if (high != highs_.end() && high->from == k) bits = std::uint64_t{high++->bits} << 32;
-        entry(bits | offsets_[k]);
+        entry(bits | low);
+        ++k;
     }
     emit("trailer\n<< /Size " + size + " /Root 1 0 R /Info " + std::to_string(info) + " 0 R >>\nstartxref\n" +
          std::to_string(xref) + "\n%%EOF\n");
-}
-
-std::size_t PdfPages::memory() const {
-    return texts_.capacity() * sizeof(Text) + path_.capacity() + offsets_.capacity() * sizeof(std::uint32_t) +
-           highs_.capacity() * sizeof(High) + drawing_.capacity() + box_.capacity() + producer_.capacity() +
-           title_.capacity();
 }
 
 void Pdf::begin(const Setup& setup) {

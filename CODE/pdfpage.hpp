@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -173,9 +174,6 @@ class PdfPages {
     // The document's end: the Info dictionary, the cross-reference table
     // and the trailer.
     void tail();
-    // The bytes the document holds apart from itself: its buffers and
-    // tables.
-    std::size_t memory() const;
 
     std::string title_;  // the Info dictionary's title
 
@@ -197,9 +195,10 @@ class PdfPages {
     // Where each object begins: the catalog and the page tree in
     // fixed_; the others, written in the order of their numbers, each the
     // low 32 bits of its offset, and from each object in highs_ on (its
-    // index in offsets_) the high bits given there.
+    // index in offsets_) the high bits given there. A deque grows by
+    // blocks, and is never copied to grow.
     std::uint64_t fixed_[2] = {0, 0};
-    std::vector<std::uint32_t> offsets_;  // of objects 3, 4, ...
+    std::deque<std::uint32_t> offsets_;  // of objects 3, 4, ...
     struct High {
         std::uint32_t from, bits;
     };
