@@ -146,8 +146,9 @@ class PdfPages {
     PdfPages(const PdfPages&) = delete;
     PdfPages& operator=(const PdfPages&) = delete;
 
-    // The pages begun from now on drawn with the settings, the box and
-    // the transformation of this setup; its title the document's.
+    // The pages begun from now on drawn with the settings and the
+    // transformation of this setup, their box given at their end where it
+    // says so; its title and producer the document's.
     void setup(const Setup& setup);
     // The document's first line and its line of binary bytes.
     void head();
