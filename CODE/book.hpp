@@ -1,11 +1,20 @@
 // The book: every page of a command in one PDF document, each page as the
 // PDF page of its run alone would be, with an item in the document's
 // outline for each; written whole at the end of the command, as a page is.
+//
+// A book may hold a great many pages, and what it keeps of each until its
+// end is small: the offsets of the page's three objects, and the page's
+// item in the outline. Pages next to each other share the items of their
+// folders, each such item kept once.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "file.hpp"
@@ -15,9 +24,70 @@
 
 namespace page {
 
+// The book's document: the pages of many runs, each page begun with a
+// setup of its own (begin() again for each), end() ending the page and
+// finish() the document, whose outline holds an item for each page
+// (mark()).
+class PdfBook : public PdfPages {
+ public:
+    // The stream is binary. A limit below largest is for the tests.
+    explicit PdfBook(plat::Writer& out, std::uint64_t limit = largest) : PdfPages(out, limit) {}
+
+    // The page, from the next begin() on, is the item at the end of this
+    // path in the document's outline: an item for each name of the path
+    // but its last holds the items below it, and the pages next to each
+    // other that share the first names of their paths share those items.
+    void mark(std::vector<std::string> path) { mark_ = std::move(path); }
+    // A page, with the setup's box and transformation, up to its drawing.
+    void begin(const Setup& setup);
+    // After the last path of the page has been painted: its box stored in
+    // its MediaBox where it is set at the end. The page ends at the next
+    // begin() or at finish().
+    void end() { settle(); }
+    // Whether a page was begun.
+    bool pages() const { return count() != 0; }
+    // The book's end: the outline, the page tree, the title and the
+    // cross-reference table.
+    void finish(std::string_view title);
+
+ private:
+    // An item of the outline. The items are kept in the order they are
+    // written: each after the one that holds it, the items it holds (count
+    // of them, at any depth) right after it.
+    struct Item {
+        std::uint32_t parent;  // the item that holds it; none: the outline's top
+        std::uint32_t count;   // the items below it, at any depth
+        std::uint32_t page;    // the page it opens, counted from 0
+        std::uint32_t title;   // the bytes of its title in titles_
+    };
+    static constexpr std::uint32_t none = 0xFFFFFFFF;
+    // The page's items in the outline, at the end of the path marked.
+    void add(std::uint32_t page);
+    // The item after the items of item i; the outline's top: after every
+    // item.
+    std::uint32_t after(std::uint32_t i) const {
+        return i == none ? static_cast<std::uint32_t>(items_.size()) : i + 1 + items_[i].count;
+    }
+    // The outline, as objects from object outlines on.
+    void outline(unsigned outlines);
+
+    // Deques: they grow by blocks, and are never copied to grow.
+    std::deque<Item> items_;
+    std::deque<char> titles_;  // the items' titles, one after another in the items' order
+    // The items of the path of the last page marked, from the outline's
+    // top, and where their titles begin in titles_: the items that a
+    // page's path can share.
+    struct Open {
+        std::uint32_t item;
+        std::size_t title;
+    };
+    std::vector<Open> open_;
+    std::vector<std::string> mark_;  // the path of the next page
+};
+
 class Book {
  public:
-    explicit Book(std::string name) : name_(std::move(name)), file_(out_), doc_(out_, Pdf::Book{}) {}
+    explicit Book(std::string name) : name_(std::move(name)), file_(out_), doc_(out_) {}
     Book(const Book&) = delete;
     Book& operator=(const Book&) = delete;
 
@@ -31,7 +101,7 @@ class Book {
     // Whether the document is written in place (a device, a FIFO), once
     // ready(): nothing written can be changed afterwards.
     bool direct() const { return file_.direct(); }
-    Pdf& doc() { return doc_; }
+    PdfBook& doc() { return doc_; }
     // The document ended and put in place of its name: the status of the
     // command's end, after a line on standard error where it failed (no
     // page was written, or the file could not be written whole).
@@ -41,7 +111,7 @@ class Book {
     std::string name_;
     plat::Writer out_;
     plat::WholeFile file_;
-    Pdf doc_;
+    PdfBook doc_;
     bool created_ = false;
     bool refused_ = false;  // its file could not be created
 };

@@ -49,7 +49,7 @@ decltype(auto) with_document(Kind kind, plat::Writer& out, F&& draw) {
 // is to be abandoned. Only a PDF document can.
 template <class D>
 bool too_large(const D& doc) {
-    if constexpr (std::is_same_v<D, Pdf>)
+    if constexpr (std::is_base_of_v<PdfPages, D>)
         return doc.too_large();
     else
         return false;

@@ -1,7 +1,10 @@
 // The PDF document: PDF 1.4, of one page or of several added one after
 // another, each page with its box as its MediaBox and one uncompressed
 // content stream with the PostScript page's operators one to one; and a
-// cross-reference table of the objects as they were written.
+// cross-reference table of the objects as they were written. What such a
+// document is made of, its pages' drawing and objects, the page tree and
+// the table, is shared with the book (book.hpp), a document of many
+// pages and an outline.
 //
 // PDF sets a path's colour and width only outside the path, and the
 // PostScript page may change them inside one, to apply to the whole path
@@ -18,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -29,7 +33,15 @@
 
 namespace page {
 
-class Pdf {
+// A text string of the document (a title): printable ASCII as a literal
+// string, anything else as UTF-16BE.
+std::string pdfstring(std::string_view s);
+
+// The pages of a PDF document and what they share: their drawing (the
+// settings, the path held, the cursor), their objects, the page tree and
+// the cross-reference table. The documents, Pdf below and PdfBook
+// (book.hpp), begin and end the pages and the document around them.
+class PdfPages {
     struct Text {
         char text[64];  // the longest, a colour of six-decimal parts, has 61 bytes
         std::uint32_t size;
@@ -44,37 +56,11 @@ class Pdf {
     // The offsets the cross-reference table can give are below this.
     static constexpr std::uint64_t largest = 10000000000;
 
-    // The stream is binary. A limit below largest is for the tests.
-    explicit Pdf(plat::Writer& out, std::uint64_t limit = largest);
-    // A book: the pages of many runs in one document, each page begun with
-    // a setup of its own (begin() again for each), end() ending the page
-    // and finish() the document, whose outline holds an item for each page
-    // (mark()).
-    struct Book {};
-    Pdf(plat::Writer& out, Book /*book*/);
-
-    // The document up to the first page's drawing.
-    void begin(const Setup& setup);
-    // Ends the page drawn so far (its paths painted) and starts the next,
-    // with the box given and the setup's transformation.
-    void page(std::int64_t lox, std::int64_t loy, std::int64_t hix, std::int64_t hiy);
     // The box of what the page drawn so far draws, for a document that
     // takes it at its page's end (Setup::tight); any other keeps the box it
     // was begun with.
     void box(std::int64_t lox, std::int64_t loy, std::int64_t hix, std::int64_t hiy);
-    // The rest of the document, after the last path has been painted (a
-    // book's page: the page); the page's box stored in its MediaBox where
-    // it is set at the end.
-    void end();
-    // A book's page, from the next begin() on, is the item at the end of
-    // this path in the document's outline: an item for each name of the
-    // path but its last holds the items below it.
-    void mark(std::vector<std::string> path);
-    // The book's end: the outline, the page tree, the title and the
-    // cross-reference table. Whether a page was begun.
-    bool pages() const { return !pages_.empty(); }
-    void finish(std::string_view title);
-    // After end(): the document grew too large for its cross-reference
+    // After the document's end: it grew too large for its cross-reference
     // table, and is no document.
     bool too_large() const { return too_large_; }
 
@@ -85,7 +71,7 @@ class Pdf {
      public:
         static constexpr std::size_t most = 128;
 
-        explicit Cursor(Pdf& doc) : doc_(&doc), texts_(doc.texts_.data()), path_(doc.path_.data()), op_(path_) {}
+        explicit Cursor(PdfPages& doc) : doc_(&doc), texts_(doc.texts_.data()), path_(doc.path_.data()), op_(path_) {}
 
         // Room for n bytes (at most held / 2) of path text.
         [[gnu::always_inline]] void room(std::size_t n) {
@@ -144,7 +130,7 @@ class Pdf {
                                             s_ = plat::Writer::snip("S\n", plat::Mode::binary),
                                             f_ = plat::Writer::snip("f\n", plat::Mode::binary);
 
-        Pdf* doc_;
+        PdfPages* doc_;
         const Text* texts_;
         char* path_;
         char* op_;
@@ -153,17 +139,31 @@ class Pdf {
         std::uint16_t colour_ = black, width_ = initial;
     };
 
- private:
-    // Writes the path held up to end, after the settings given where they
-    // differ from those last written, unless settled. The cursor's state
-    // is handed over as values, so that it can stay in registers.
-    [[gnu::noinline]] void put(const char* end, bool settled, std::uint16_t colour, std::uint16_t width);
-    void make(unsigned i, std::string_view text, bool colour);
+ protected:
+    // The stream is binary. A limit below largest is for the tests.
+    PdfPages(plat::Writer& out, std::uint64_t limit);
+    ~PdfPages() = default;
+    PdfPages(const PdfPages&) = delete;
+    PdfPages& operator=(const PdfPages&) = delete;
+
+    // The pages begun from now on drawn with the settings and the
+    // transformation of this setup, their box given at their end where it
+    // says so; its title and producer the document's.
+    void setup(const Setup& setup);
+    // The document's first line and its line of binary bytes.
+    void head();
     void emit(std::string_view s);
-    // Object n begins here.
+    // Object n, the next object or the catalog (1) or the page tree (2),
+    // which are written again where a document ends, begins here.
     void object(unsigned n, std::string_view body);
     // The next object's number.
-    unsigned next() const { return static_cast<unsigned>(offsets_.size()) + 1; }
+    unsigned next() const { return first_page + static_cast<unsigned>(offsets_.size()); }
+    // Each page is three objects, from object 3 on: the page, its content
+    // stream and the stream's length.
+    static constexpr unsigned first_page = 3;
+    static unsigned page_object(std::size_t page) { return first_page + 3 * static_cast<unsigned>(page); }
+    // The pages begun so far.
+    std::size_t count() const { return count_; }
     // A page of the box given, and its content stream up to the drawing.
     void open(std::int64_t lox, std::int64_t loy, std::int64_t hix, std::int64_t hiy);
     // The content stream's end and its length.
@@ -176,6 +176,15 @@ class Pdf {
     // and the trailer.
     void tail();
 
+    std::string title_;  // the Info dictionary's title
+
+ private:
+    // Writes the path held up to end, after the settings given where they
+    // differ from those last written, unless settled. The cursor's state
+    // is handed over as values, so that it can stay in registers.
+    [[gnu::noinline]] void put(const char* end, bool settled, std::uint16_t colour, std::uint16_t width);
+    void make(unsigned i, std::string_view text, bool colour);
+
     plat::Writer* out_;
     std::uint64_t limit_;
     bool too_large_ = false;
@@ -184,24 +193,43 @@ class Pdf {
     std::uint16_t wrotecolour_ = black, wrotewidth_ = initial;  // the settings last written
     double least_ = 0;                                          // the thinnest width, in user space
     std::uint64_t written_ = 0;                                 // the document's bytes so far
-    std::vector<std::uint64_t> offsets_;                        // of objects 1, 2, ...
-    std::vector<unsigned> pages_;                               // the pages' objects
-    std::uint64_t streamstart_ = 0;                             // the content stream's first byte
-    std::string drawing_;  // what a content stream begins with: its settings and transformation
+    // Where each object begins: the catalog and the page tree in
+    // fixed_; the others, written in the order of their numbers, each the
+    // low 32 bits of its offset, and from each object in highs_ on (its
+    // index in offsets_) the high bits given there. A deque grows by
+    // blocks, and is never copied to grow.
+    std::uint64_t fixed_[2] = {0, 0};
+    std::deque<std::uint32_t> offsets_;  // of objects 3, 4, ...
+    struct High {
+        std::uint32_t from, bits;
+    };
+    std::vector<High> highs_;
+    std::size_t count_ = 0;          // the pages begun
+    std::uint64_t streamstart_ = 0;  // the content stream's first byte
+    std::string drawing_;            // what a content stream begins with: its settings and transformation
     // A box set at the page's end: where the page's MediaBox numbers are
     // stored, and the box's field once box() gave it.
     bool boxed_ = false;
     std::uint64_t mediabox_ = 0;
     std::string box_;
-    std::string producer_, title_;
-    // A book's: the outline's path of each page, in order.
-    bool book_ = false;
-    std::vector<std::string> path_mark_;
-    struct Mark {
-        std::vector<std::string> path;
-        unsigned page;
-    };
-    std::vector<Mark> marks_;
+    std::string producer_;
+};
+
+// A document of one page, or of several added one after another, each
+// with the box it is given and the transformation of the one setup.
+class Pdf : public PdfPages {
+ public:
+    // The stream is binary. A limit below largest is for the tests.
+    explicit Pdf(plat::Writer& out, std::uint64_t limit = largest) : PdfPages(out, limit) {}
+
+    // The document up to the first page's drawing.
+    void begin(const Setup& setup);
+    // Ends the page drawn so far (its paths painted) and starts the next,
+    // with the box given and the setup's transformation.
+    void page(std::int64_t lox, std::int64_t loy, std::int64_t hix, std::int64_t hiy);
+    // The rest of the document, after the last path has been painted; the
+    // page's box stored in its MediaBox where it is set at the end.
+    void end();
 };
 
 }  // namespace page

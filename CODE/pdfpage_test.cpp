@@ -1,14 +1,50 @@
 // The PDF document: a path's settings written before it, the bounded
 // buffer that holds a path until it is painted, the Info strings, a
 // document of one page or of several, and one too large for its table.
+// The book: its pages and outline, and what it holds of each page.
 #include "pdfpage.hpp"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "../tests/pdfread.hpp"
+#include "book.hpp"
+#include "scratch_test.hpp"
+
+// The bytes that operator new has handed out and not been given back, now
+// and at their most since the peak was last set: each block is counted in
+// a head before it.
+namespace heap {
+std::atomic<std::size_t> live{0}, peak{0};
+constexpr std::size_t head = 16;  // keeps the block as aligned as malloc's
+}  // namespace heap
+
+void* operator new(std::size_t n) {
+    void* p = std::malloc(n + heap::head);
+    if (p == nullptr) throw std::bad_alloc();
+    *static_cast<std::size_t*>(p) = n;
+    const std::size_t now = heap::live += n;
+    for (std::size_t was = heap::peak; now > was && !heap::peak.compare_exchange_weak(was, now);) {
+    }
+    return static_cast<char*>(p) + heap::head;
+}
+
+void operator delete(void* q) noexcept {
+    if (q == nullptr) return;
+    void* p = static_cast<char*>(q) - heap::head;
+    heap::live -= *static_cast<std::size_t*>(p);
+    std::free(p);
+}
+
+void operator delete(void* q, std::size_t /*n*/) noexcept { operator delete(q); }
 
 namespace {
 
@@ -35,12 +71,30 @@ std::string document(F f, const std::string& title = "") {
     return out.taken();
 }
 
-// Its content stream, cut out.
+// The document read: a failure of the test where it does not read whole.
+pdfread::Document read(const std::string& pdf) {
+    pdfread::Document d = pdfread::read(pdf);
+    EXPECT_EQ(d.told(), "");
+    return d;
+}
+
+// Its content stream after the join that every one begins with.
 template <class F>
 std::string content(F f) {
-    const std::string d = document(f);
-    const auto from = d.find("stream\n1 j\n") + 11, to = d.find("endstream");
-    return d.substr(from, to - from);
+    const pdfread::Document d = read(document(f));
+    if (d.pages.size() != 1 || d.pages[0].content.rfind("1 j\n", 0) != 0) {
+        ADD_FAILURE() << "not a page of one line join";
+        return "";
+    }
+    return d.pages[0].content.substr(4);
+}
+
+// A line, the page's whole drawing.
+void line(page::PdfPages& doc) {
+    page::PdfPages::Cursor w(doc);
+    w.move(1, 2);
+    w.line(3, 4);
+    w.stroke();
 }
 
 // A document of the objects given, in the order given: each object's
@@ -240,7 +294,7 @@ TEST(PdfPage, ABookOfPagesWithSetupsOfTheirOwnAndAnOutline) {
     // at the end, with the book's title.
     plat::Writer out;
     out.to_memory(plat::Mode::binary);
-    page::Pdf doc(out, page::Pdf::Book{});
+    page::PdfBook doc(out);
     const std::vector<std::vector<std::string>> paths = {{"d", "a"}, {"d", "b"}, {"\xC3\xA9"}};
     for (int p = 0; p < 3; ++p) {
         page::Setup s;
@@ -316,16 +370,10 @@ TEST(PdfPage, ABoxSetAtThePagesEndIsStoredInItsMediaBox) {
     tight.tight = true;
     tight.title = "t";
     tight.producer = "p";
-    const auto line = [](page::Pdf& doc) {
-        page::Pdf::Cursor w(doc);
-        w.move(1, 2);
-        w.line(3, 4);
-        w.stroke();
-    };
 
     plat::Writer out;
     out.to_memory(plat::Mode::binary);
-    page::Pdf book(out, page::Pdf::Book{});
+    page::PdfBook book(out);
     for (int p = 0; p < 3; ++p) {
         book.mark({"a"});
         book.begin(tight);
@@ -367,6 +415,141 @@ TEST(PdfPage, ABoxSetAtThePagesEndIsStoredInItsMediaBox) {
                                 {5, length},
                                 {6, "<< /Producer (p) /Title (t) >>\n"}},
                                6));
+}
+
+// The outline of a book of a page for each path (none: the page not
+// marked), read back: each item with the page it opens.
+std::string outline(const std::vector<std::vector<std::string>>& paths) {
+    plat::Writer out;
+    out.to_memory(plat::Mode::binary);
+    page::PdfBook book(out);
+    page::Setup s;
+    s.hix = s.hiy = 10;
+    for (const auto& path : paths) {
+        if (!path.empty()) book.mark(path);
+        book.begin(s);
+        line(book);
+        book.end();
+    }
+    book.finish("b");
+    const pdfread::Document d = read(out.taken());
+    EXPECT_EQ(d.pages.size(), paths.size());
+    return pdfread::outline_text(d.outline, true);
+}
+
+TEST(PdfBook, OnlyTheFoldersOfPagesNextToEachOtherShareTheirItems) {
+    // A page's item holds no other; a folder's holds the items of the
+    // pages after it whose paths go on through it, as long as they follow
+    // one another; the same title at another depth, or under another
+    // folder, is another item. A page not marked has no item.
+    const struct {
+        std::vector<std::vector<std::string>> paths;
+        std::string outline;
+    } cases[] = {
+        {{{"a", "a"}, {"a", "b"}, {"a"}}, "a 1\n  a 1\n  b 2\na 3\n"},
+        {{{"a"}, {"a", "x"}}, "a 1\na 2\n  x 2\n"},
+        {{{"a", "a"}, {"a", "a", "x"}, {"a", "a", "y"}}, "a 1\n  a 1\n  a 2\n    x 2\n    y 3\n"},
+        {{{"arch", "a", "x"}, {"arch2", "a", "y"}, {"arch2", "a", "z"}},
+         "arch 1\n  a 1\n    x 1\narch2 2\n  a 2\n    y 2\n    z 3\n"},
+        {{{"d", "s", "a"}, {"d", "t", "a"}, {"d", "s", "b"}}, "d 1\n  s 1\n    a 1\n  t 2\n    a 2\n  s 3\n    b 3\n"},
+        {{{"a", "x"}, {"b", "y"}, {"a", "z"}}, "a 1\n  x 1\nb 2\n  y 2\na 3\n  z 3\n"},
+        {{{"a", "x"}, {}, {"a", "y"}}, "a 1\n  x 1\n  y 3\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(outline(c.paths), c.outline) << c.outline;
+}
+
+TEST(PdfBook, APageAddsAtMost64BytesToTheBook) {
+    // A book of 100,000 pages, a folder for each thousand of them, written
+    // to no file: what it holds grows by no more than 64 bytes a page
+    // (the page's name among them), and at its most, its end written,
+    // stays below 16 MB.
+    plat::Writer out;
+    out.attach(plat::file::none, plat::Mode::binary);
+    page::Setup s;
+    s.hix = s.hiy = 10;
+    constexpr int pages = 100000, first = 1000;
+    const std::size_t before = heap::live;
+    heap::peak = before;
+    std::size_t at_first = 0, at_all = 0;
+    {
+        page::PdfBook book(out);
+        for (int k = 0; k < pages; ++k) {
+            char name[16];
+            std::snprintf(name, sizeof name, "P%07d.PLT", k);
+            book.mark({"archive", "disk" + std::to_string(k / 1000), name});
+            book.begin(s);
+            line(book);
+            book.end();
+            if (k + 1 == first) at_first = heap::live;
+        }
+        at_all = heap::live;
+        book.finish("b");
+        EXPECT_FALSE(book.too_large());
+    }
+    EXPECT_LE(static_cast<double>(at_all - at_first) / (pages - first), 64.0);
+    EXPECT_LT(heap::peak - before, std::size_t{16} << 20);
+    EXPECT_EQ(heap::live, before);
+}
+
+TEST(PdfPage, OffsetsPastFourGigabytesKeepTheirHighBits) {
+    // A document of two pages whose first content stream holds 2^32 bytes
+    // more than it draws, written to a file but for those bytes: each
+    // object of the table is where it says, counting the bytes left out,
+    // the objects after them at offsets of more than 32 bits.
+    class Padded : public page::Pdf {
+     public:
+        using Pdf::Pdf;
+        void pad(plat::Writer& out, std::uint64_t n) {
+            static const std::string block(std::size_t{1} << 20, ' ');
+            out.mute(true);
+            for (; n > 0; n -= std::min<std::uint64_t>(n, block.size()))
+                emit(std::string_view(block).substr(
+                    0, static_cast<std::size_t>(std::min<std::uint64_t>(n, block.size()))));
+            out.mute(false);
+        }
+    };
+    std::string name = scratch::pattern("pdfpage");
+    const plat::file::Handle h = mkstemp(name.data());
+    ASSERT_NE(h, plat::file::none);
+    std::remove(name.c_str());
+    constexpr std::uint64_t left_out = (std::uint64_t{1} << 32) + 5;
+    std::uint64_t from = 0;
+    {
+        plat::Writer out;
+        out.attach(h, plat::Mode::binary);
+        Padded doc(out);
+        page::Setup s;
+        s.hix = s.hiy = 10;
+        doc.begin(s);
+        from = out.tell();
+        doc.pad(out, left_out);
+        line(doc);
+        doc.page(0, 0, 20, 20);
+        line(doc);
+        doc.end();
+        out.flush();
+        EXPECT_FALSE(doc.too_large());
+    }
+    std::string file;
+    ASSERT_TRUE(plat::file::rewind(h));
+    char buf[4096];
+    for (long long n; (n = plat::file::read_some(h, buf, sizeof buf)) > 0;)
+        file.append(buf, static_cast<std::size_t>(n));
+    plat::file::close(h);
+    // What stands in the file at a byte of the document.
+    const auto in_file = [&](std::uint64_t at) -> std::string {
+        const std::uint64_t f = at < from ? at : at - left_out;
+        return at >= from && at < from + left_out ? "left out" : f < file.size() ? file.substr(f, 8) : "past the end";
+    };
+    const std::size_t xref = file.rfind("xref\n0 10\n");
+    ASSERT_NE(xref, std::string::npos);
+    EXPECT_EQ(file.substr(file.rfind("startxref\n") + 10), std::to_string(xref + left_out) + "\n%%EOF\n");
+    for (unsigned n = 1; n < 10; ++n) {
+        const std::string entry = file.substr(xref + 10 + 20 * n, 20);
+        const std::uint64_t at = std::stoull(entry.substr(0, 10));
+        EXPECT_EQ(at >= left_out, n >= 5 || n == 2) << n;
+        EXPECT_EQ(in_file(at), std::to_string(n) + " 0 obj\n") << n;
+    }
 }
 
 }  // namespace

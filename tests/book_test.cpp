@@ -3,15 +3,16 @@
 // the document's outline names every page, folders and libraries holding
 // the items of what is in them.
 #include <gtest/gtest.h>
+#include <sys/sysmacros.h>
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "harness.hpp"
+#include "pdfread.hpp"
 #include "plot_builder.hpp"
 #include "slide_builder.hpp"
 
@@ -26,41 +27,25 @@ std::string a_slide(std::uint16_t x) { return Slide().vector(10, 10, x, 200).vec
 // drawing.
 using Page = std::string;
 
-// The pages of a document, in the order of its page tree's objects (the
-// programs write the pages in their order), each its box and its drawing.
+// The document read: a failure of the test where it does not read whole.
+pdfread::Document read(const std::string& pdf) {
+    pdfread::Document d = pdfread::read(pdf);
+    EXPECT_EQ(d.told(), "");
+    return d;
+}
+
+// The pages of a document, in the order of its page tree, each its box and
+// its drawing.
 std::vector<Page> pages_of(const std::string& pdf) {
     std::vector<Page> pages;
-    for (std::size_t at = 0; (at = pdf.find("/Type /Page /Parent", at)) != std::string::npos; ++at) {
-        const std::size_t box = pdf.find("/MediaBox [", at) + 11;
-        const std::size_t stream = pdf.find("stream\n", at) + 7;
-        pages.push_back(pdf.substr(box, pdf.find(']', box) - box) + "\n" +
-                        pdf.substr(stream, pdf.find("endstream", stream) - stream));
-    }
+    for (const pdfread::Page& p : read(pdf).pages)
+        pages.push_back(p.box.at(0) + " " + p.box.at(1) + " " + p.box.at(2) + " " + p.box.at(3) + "\n" + p.content);
     return pages;
 }
 
 // The document's outline, an item a line, each indented two spaces a
 // level below the item that holds it.
-std::string outline_of(const std::string& pdf) {
-    std::map<std::string, std::string> parent;               // object -> its parent's
-    std::vector<std::pair<std::string, std::string>> items;  // object, title, in the order written
-    for (std::size_t at = 0; (at = pdf.find(" 0 obj\n<< /Title ", at)) != std::string::npos; ++at) {
-        const std::string object = pdf.substr(pdf.rfind('\n', at) + 1, at - pdf.rfind('\n', at) - 1);
-        const std::size_t t = at + 17;
-        const std::size_t e = pdf.find(" /Parent ", t);
-        std::string title = pdf.substr(t, e - t);
-        if (title.front() == '(') title = title.substr(1, title.size() - 2);
-        parent[object] = pdf.substr(e + 9, pdf.find(" 0 R", e + 9) - e - 9);
-        items.emplace_back(object, title);
-    }
-    std::string out;
-    for (const auto& [object, title] : items) {
-        int depth = 0;
-        for (std::string p = parent[object]; parent.count(p) != 0; p = parent[p]) ++depth;
-        out += std::string(2 * static_cast<std::size_t>(depth), ' ') + title + "\n";
-    }
-    return out;
-}
+std::string outline_of(const std::string& pdf) { return pdfread::outline_text(read(pdf).outline); }
 
 TEST(Book, EveryPageAsItsRunAloneInTheOrderOfTheRuns) {
     const Files files = {
@@ -136,6 +121,53 @@ TEST(Book, PlotsOfTheirPenTable) {
     for (const char* page : {"one.pdf", "two.pdf"}) want.push_back(pages_of(each.files.at(page)).front());
     EXPECT_EQ(pages_of(r.files.at("plots.pdf")), want);
     EXPECT_EQ(outline_of(r.files.at("plots.pdf")), "one\ntwo\n");
+}
+
+// The outline's count of an item is of every item below it, at any depth:
+// the outline's own of all its items.
+TEST(Book, AnItemCountsTheItemsBelowItAtAnyDepth) {
+    const std::string plt = plot::Plot().move(10, 10).draw(300, 300).end().bytes();
+    const Files files = {{"pen.cfg", plot::pencfg({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1})},
+                         {"arch/sub/a.plt", plt},
+                         {"arch/sub/b.plt", plt},
+                         {"arch/top.plt", plt}};
+    const harness::Result r = harness::run(KALVANE_BIN, {"--each", "--book", "b.pdf", "arch"}, files);
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.files.count("b.pdf"), 1U);
+    const pdfread::Document d = read(r.files.at("b.pdf"));
+    EXPECT_EQ(pdfread::outline_text(d.outline, true), "arch 1\n  sub 1\n    a.plt 1\n    b.plt 2\n  top.plt 3\n");
+    EXPECT_EQ(d.outline_count, 5);
+    ASSERT_EQ(d.outline.size(), 1U);
+    EXPECT_EQ(d.outline[0].count, 4);
+    ASSERT_EQ(d.outline[0].below.size(), 2U);
+    EXPECT_EQ(d.outline[0].below[0].count, 2);
+    EXPECT_EQ(d.outline[0].below[1].count, 0);
+}
+
+// A book whose file takes no bytes fails the command, after the runs, with
+// the reason on standard error, as a page would.
+TEST(Book, OneThatCannotBeWrittenFailsTheCommand) {
+    if (!harness::can_make_devices()) GTEST_SKIP() << "devices are made by root";
+    harness::Options o;
+    o.devices = {{"full", makedev(1, 7)}};
+    const struct {
+        const char* program;
+        Files files;
+    } cases[] = {
+        {KALVANE_BIN,
+         {{"pen.cfg", plot::pencfg({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1})},
+          {"plan.plt", plot::Plot().move(10, 10).draw(300, 300).end().bytes()}}},
+        {ORBISK_BIN, {{"plan.sld", a_slide(100)}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        const harness::Result r = harness::run(c.program, {"--book", "full", "plan"}, c.files, "", o);
+        EXPECT_EQ(r.status, 1);
+        const std::string name = std::filesystem::path(c.program).filename().string();
+        EXPECT_EQ(r.err, name + ": full: No space left on device\n");
+        EXPECT_EQ(r.files, c.files);
+        EXPECT_EQ(r.devices, std::vector<std::string>{"full"});
+    }
 }
 
 // What --book refuses, and the books that are not written.
