@@ -669,7 +669,7 @@ plat::runs::Outcome convert(const Command& cmd, page::Output& output, const plat
 int main(int argc, char** argv) {
     plat::wildcards::expand_names({plat::wildcards::Names::options, plat::runs::options()});
     plat::start(argc, argv, program);
-    const plat::runs::Command command = plat::runs::read(argc, argv);
+    const plat::runs::Command command = plat::runs::read(argc, argv, 'E');  // -E: an EPS page
     if (command.asked == plat::Asked::version) plat::show_version(program, ADICONV_VERSION);
     con.mute(command.asked == plat::Asked::nothing && command.settings.quiet);
     con.str("\nKALVANE Version 1.1");

@@ -16,7 +16,7 @@
 
 namespace plat::runs {
 
-Command read(int argc, const char* const* argv) {
+Command read(int argc, const char* const* argv, char eps) {
     Command c;
     c.asked = asked(options(), argc, argv, false);
     for (const longopts::Word& w : longopts::read(options(), argc, argv, wildcards::matched)) {
@@ -48,9 +48,9 @@ Command read(int argc, const char* const* argv) {
     // A book is one PDF document: it takes no other kind of page, and no
     // folder of pages.
     if (!c.settings.book.empty() && c.wrong.empty()) {
-        const bool eps = std::find(c.letters.begin(), c.letters.end(), 'E') != c.letters.end();
-        if (c.settings.kind == page::Kind::svg || eps || !c.settings.outdir.empty())
-            c.wrong = "--book writes one PDF document; it takes no --svg, -E or --dir";
+        const bool asked_eps = std::find(c.letters.begin(), c.letters.end(), eps) != c.letters.end();
+        if (c.settings.kind == page::Kind::svg || asked_eps || !c.settings.outdir.empty())
+            c.wrong = "--book writes one PDF document; it takes no --svg, -" + std::string(1, eps) + " or --dir";
         else if (c.settings.kind == page::Kind::dxf)
             c.wrong = "--book writes one PDF document; it takes no --dxf";
         c.settings.kind = page::Kind::pdf;
@@ -62,16 +62,6 @@ void refuse_wrong(const Command& c) {
     if (c.wrong.empty()) return;
     say(c.wrong);
     quit(status::nothing);
-}
-
-std::string page_place(const Settings& s, const Input& input, const std::string& page) {
-    if (s.outdir.empty()) return page;
-    return in_folder(tree::join(s.outdir, input.below), page);
-}
-
-void make_place(const Settings& s, const Input& input) {
-    if (!s.outdir.empty() && !input.below.empty() && tree::is_folder(s.outdir))
-        tree::make_folders(tree::join(s.outdir, input.below));
 }
 
 std::vector<std::string> outline(const Input& input) {

@@ -43,7 +43,9 @@ struct Command {
     // program's name; empty when there is none.
     std::string wrong;
 };
-Command read(int argc, const char* const* argv);
+// A book takes no other kind of page: the letter of eps (in upper case)
+// is the one that asks a program for an EPS page.
+Command read(int argc, const char* const* argv, char eps);
 
 // Where a word of two dashes was wrong: its line on standard error, and the
 // end of the program with status nothing. Called after the banner, before
@@ -62,16 +64,6 @@ struct Input {
 // Where the page of the input stands in a book's outline: its name as
 // typed; or the folder named, each folder below it, and the file's own name.
 std::vector<std::string> outline(const Input& input);
-
-// The name a page of that name takes for the input: beside the input, or
-// with --dir in the folder of --dir, below it as the input is below its
-// named folder.
-std::string page_place(const Settings& s, const Input& input, const std::string& page);
-
-// Makes the folders below --dir that the page of the input goes into, where
-// --dir is there and they are not; a folder that cannot be made is left to
-// the page's creation to report.
-void make_place(const Settings& s, const Input& input);
 
 // How the runs of one input ended: how many there were (a library's slides
 // are a run each; a name given twice is none), how many failed, and the
