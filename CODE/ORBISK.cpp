@@ -584,10 +584,9 @@ void modelines(const Run& r) {
     const page::Kind kind = r.cmd.runs.kind;
     con.str("\nInput slide file ");
     con.str(r.slidef);
-    con.str(kind == page::Kind::svg   ? ", Output SVG file "
-            : kind == page::Kind::pdf ? ", Output PDF file "
-            : kind == page::Kind::dxf ? ", Output DXF file "
-                                      : ", Output PostScript file ");
+    con.str(", Output ");
+    con.str(page::row(kind).name);
+    con.str(" file ");
     con.str(r.postf);
     con.str(".\n");
     con.str(r.cmd.fullcolor == 1 ? "\nFull Color: RGB triples will be output." : "\nMonochrome output assumed.");

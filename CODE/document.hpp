@@ -3,6 +3,9 @@
 // svgpage.hpp, pdfpage.hpp, dxfpage.hpp) and is made once for each kind.
 #pragma once
 
+#include <cstddef>
+#include <iterator>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -21,27 +24,19 @@ constexpr plat::Mode stream_mode(Kind kind, plat::Mode psmode) {
     return kind == Kind::postscript ? psmode : plat::Mode::binary;
 }
 
+// The document of each kind, in the order of Kind.
+template <plat::Mode PsMode>
+using Documents = std::tuple<Ps<PsMode>, Svg, Pdf, Dxf>;
+static_assert(std::tuple_size_v<Documents<plat::Mode::binary>> == std::size(kinds));
+
 // draw(document) for a new document of the kind on out, whose stream is in
 // stream_mode(kind, PsMode); what draw returns.
-template <plat::Mode PsMode, class F>
+template <plat::Mode PsMode, std::size_t I = 0, class F>
 decltype(auto) with_document(Kind kind, plat::Writer& out, F&& draw) {
-    switch (kind) {
-        case Kind::svg: {
-            Svg doc(out);
-            return std::forward<F>(draw)(doc);
-        }
-        case Kind::pdf: {
-            Pdf doc(out);
-            return std::forward<F>(draw)(doc);
-        }
-        case Kind::dxf: {
-            Dxf doc(out);
-            return std::forward<F>(draw)(doc);
-        }
-        case Kind::postscript:
-            break;
+    if constexpr (I + 1 < std::tuple_size_v<Documents<PsMode>>) {
+        if (static_cast<std::size_t>(kind) != I) return with_document<PsMode, I + 1>(kind, out, std::forward<F>(draw));
     }
-    Ps<PsMode> doc(out);
+    std::tuple_element_t<I, Documents<PsMode>> doc(out);
     return std::forward<F>(draw)(doc);
 }
 

@@ -76,8 +76,7 @@ Output::Opened Output::open(const std::string& page, std::optional<plat::file::I
 bool Output::direct() const { return book_ ? book_->direct() : file_.direct(); }
 
 bool Output::tight(bool eps, const std::string& page) {
-    const bool boxed =
-        s_.tight && (s_.kind == Kind::svg || s_.kind == Kind::pdf || (s_.kind == Kind::postscript && eps));
+    const bool boxed = s_.tight && (row(s_.kind).tight || (s_.kind == Kind::postscript && eps));
     if (!boxed) return false;
     if (!direct()) return true;
     if (!(book_ && told_in_place_)) plat::runs::note(page, "written in place; its box is the sheet's");

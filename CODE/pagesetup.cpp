@@ -8,19 +8,7 @@
 
 namespace page {
 
-std::string_view extension(Kind kind, bool eps) {
-    switch (kind) {
-        case Kind::svg:
-            return ".svg";
-        case Kind::pdf:
-            return ".pdf";
-        case Kind::dxf:
-            return ".dxf";
-        case Kind::postscript:
-            break;
-    }
-    return eps ? ".eps" : ".ps";
-}
+std::string_view extension(Kind kind, bool eps) { return kind == Kind::postscript && eps ? ".eps" : row(kind).ext; }
 
 double value(const Number& n) {
     const std::string t = text(n, false);

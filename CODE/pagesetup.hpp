@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,8 +16,32 @@
 namespace page {
 
 // The kinds of page a drawing converter writes: PostScript (or EPS, by its
-// option), SVG, PDF, and the drawing for CAD programs, DXF.
+// option), SVG, PDF, and the drawing for CAD programs, DXF; each with its
+// row in the table below and its document in document.hpp, in this order.
 enum class Kind { postscript, svg, pdf, dxf };
+
+// What tells one kind from another outside its document: the long option
+// that asks for it (none: the default), the line --help gives it, its
+// extension (an EPS page's is ".eps"), its name in a mode line ("Output
+// SVG file"), and whether --tight makes its box what is drawn (a
+// PostScript page's only as EPS).
+struct KindRow {
+    Kind kind;
+    std::string_view word, help, ext, name;
+    bool tight;
+};
+inline constexpr KindRow kinds[] = {
+    {Kind::postscript, "", "", ".ps", "PostScript", false},
+    {Kind::svg, "--svg", "an SVG page (NAME.svg)", ".svg", "SVG", true},
+    {Kind::pdf, "--pdf", "a PDF page (NAME.pdf)", ".pdf", "PDF", true},
+    {Kind::dxf, "--dxf", "a DXF drawing for CAD programs (NAME.dxf)", ".dxf", "DXF", false},
+};
+constexpr const KindRow& row(Kind kind) { return kinds[static_cast<std::size_t>(kind)]; }
+static_assert([] {
+    for (std::size_t k = 0; k < std::size(kinds); ++k)
+        if (static_cast<std::size_t>(kinds[k].kind) != k) return false;
+    return true;
+}());
 
 // The page's extension: ".ps", or ".eps" for an EPS page; ".svg"; ".pdf";
 // ".dxf".

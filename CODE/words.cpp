@@ -31,11 +31,16 @@ Option setting(std::string_view word, std::string_view text, void (*set)(Setting
     return row(word, "", "", text, Role::setting, nullptr, set);
 }
 
+// The word of a kind of page, from its row in the table of kinds.
+template <page::Kind K>
+Option kind() {
+    return setting(page::row(K).word, page::row(K).help, [](Settings& s, std::string_view) { s.kind = K; });
+}
+
 const std::array<Option, 12> table{{
-    setting("--svg", "an SVG page (NAME.svg)", [](Settings& s, std::string_view) { s.kind = page::Kind::svg; }),
-    setting("--pdf", "a PDF page (NAME.pdf)", [](Settings& s, std::string_view) { s.kind = page::Kind::pdf; }),
-    setting("--dxf", "a DXF drawing for CAD programs (NAME.dxf)",
-            [](Settings& s, std::string_view) { s.kind = page::Kind::dxf; }),
+    kind<page::Kind::svg>(),
+    kind<page::Kind::pdf>(),
+    kind<page::Kind::dxf>(),
     row("--min-width", "PT", "a width in points above 0 and at most 72, such as 0.5",
         "every line at least PT points wide", Role::setting, takes_min_width,
         [](Settings& s, std::string_view pt) { s.min_width = min_width(pt); }),
