@@ -23,18 +23,18 @@ enum class Kind { postscript, svg, pdf, dxf };
 // What tells one kind from another outside its document: the long option
 // that asks for it (none: the default), the line --help gives it, its
 // extension (an EPS page's is ".eps"), its name in a mode line ("Output
-// SVG file"), and whether --tight makes its box what is drawn (a
+// SVG file"); and first whether --tight makes its box what is drawn (a
 // PostScript page's only as EPS).
 struct KindRow {
     Kind kind;
-    std::string_view word, help, ext, name;
     bool tight;
+    std::string_view word, help, ext, name;
 };
 inline constexpr KindRow kinds[] = {
-    {Kind::postscript, "", "", ".ps", "PostScript", false},
-    {Kind::svg, "--svg", "an SVG page (NAME.svg)", ".svg", "SVG", true},
-    {Kind::pdf, "--pdf", "a PDF page (NAME.pdf)", ".pdf", "PDF", true},
-    {Kind::dxf, "--dxf", "a DXF drawing for CAD programs (NAME.dxf)", ".dxf", "DXF", false},
+    {Kind::postscript, false, "", "", ".ps", "PostScript"},
+    {Kind::svg, true, "--svg", "an SVG page (NAME.svg)", ".svg", "SVG"},
+    {Kind::pdf, true, "--pdf", "a PDF page (NAME.pdf)", ".pdf", "PDF"},
+    {Kind::dxf, false, "--dxf", "a DXF drawing for CAD programs (NAME.dxf)", ".dxf", "DXF"},
 };
 constexpr const KindRow& row(Kind kind) { return kinds[static_cast<std::size_t>(kind)]; }
 static_assert([] {

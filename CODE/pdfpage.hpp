@@ -139,12 +139,13 @@ class PdfPages {
         std::uint16_t colour_ = black, width_ = initial;
     };
 
+    PdfPages(const PdfPages&) = delete;
+    PdfPages& operator=(const PdfPages&) = delete;
+
  protected:
     // The stream is binary. A limit below largest is for the tests.
     PdfPages(plat::Writer& out, std::uint64_t limit);
     ~PdfPages() = default;
-    PdfPages(const PdfPages&) = delete;
-    PdfPages& operator=(const PdfPages&) = delete;
 
     // The pages begun from now on drawn with the settings and the
     // transformation of this setup, their box given at their end where it
