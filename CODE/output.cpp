@@ -43,8 +43,8 @@ std::string Output::place_below(const plat::runs::Input& input, const std::strin
 }
 
 void Output::make_folder(const std::string& dir) {
-    if (dir.empty() || std::find(made_.begin(), made_.end(), dir) != made_.end()) return;
-    if (plat::tree::make_folders(dir)) made_.push_back(dir);
+    if (dir.empty() || made_.count(dir) != 0) return;
+    if (plat::tree::make_folders(dir)) made_.insert(dir);
 }
 
 void Output::make_place(const plat::runs::Input& input) {

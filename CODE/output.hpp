@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -119,7 +120,7 @@ class Output {
  private:
     plat::runs::Settings s_;
     std::vector<plat::file::Identity> reads_;
-    std::vector<std::string> made_;  // the folders made for pages
+    std::set<std::string> made_;  // the folders made for pages
     plat::runs::Ledger ledger_;
     plat::Writer out_;
     plat::WholeFile file_{out_};
