@@ -185,11 +185,22 @@ struct Below {
 // A sweep across the sides in order of x (the sides it holds in order of
 // y) finds the leftmost place where two of them meet, if any, between two
 // that are neighbours there: only those are tried.
+// A small polygon's sides are tried pair by pair, quicker than the sweep
+// is set up.
 bool simple(std::span<const Vec> c) {
     const std::size_t n = c.size();
     for (std::size_t i = 0; i < n; ++i) {
         const Vec p = c[i], q = c[(i + 1) % n], r = c[(i + 2) % n];
         if (cross(q - p, r - q) == 0 && dot(q - p, r - q) < 0) return false;
+    }
+    if (n <= 32) {
+        for (std::size_t i = 0; i + 2 < n; ++i) {
+            for (std::size_t j = i + 2; j < n; ++j) {
+                if (i == 0 && j == n - 1) continue;
+                if (meet(c[i], c[i + 1], c[j], c[(j + 1) % n])) return false;
+            }
+        }
+        return true;
     }
     std::vector<Span> spans(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -304,8 +315,29 @@ struct AtPlace {
 // are held again in their order past it, each pair of new neighbours
 // tried for a crossing ahead. The time is (n + k) log n for n sides that
 // meet one another k times.
-std::vector<std::vector<std::size_t>> meetings(std::span<const Side> sides) {
+// The sides each side meets, side k's from at[k] to at[k + 1] of all.
+struct Meetings {
+    std::vector<std::size_t> at, all;
+    std::span<const std::size_t> of(std::size_t k) const {
+        return std::span<const std::size_t>(all).subspan(at[k], at[k + 1] - at[k]);
+    }
+};
+
+Meetings meetings(std::span<const Side> sides) {
     const std::size_t n = sides.size();
+    Meetings met;
+    met.at.reserve(n + 1);
+    met.at.push_back(0);
+    if (n <= 48) {
+        // A few sides are tried pair by pair, quicker than the sweep is set
+        // up.
+        for (std::size_t k = 0; k < n; ++k) {
+            for (std::size_t j = 0; j < n; ++j)
+                if (j != k && meet(sides[k].a, sides[k].b, sides[j].a, sides[j].b)) met.all.push_back(j);
+            met.at.push_back(met.all.size());
+        }
+        return met;
+    }
     std::vector<Span> spans(n);
     for (std::size_t i = 0; i < n; ++i) {
         const Side& e = sides[i];
@@ -325,7 +357,7 @@ std::vector<std::vector<std::size_t>> meetings(std::span<const Side> sides) {
     Exact place;
     const Span low{}, high{};
     std::multiset<const Span*, AtPlace> held(AtPlace{&place, &low, &high});
-    std::vector<std::vector<std::size_t>> met(n);
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
     // Where two neighbours cross ahead of the place, if they cross there.
     const auto tryPair = [&](const Span* s, const Span* t) {
         const Vec sd = s->hi - s->lo, td = t->hi - t->lo;
@@ -366,8 +398,8 @@ std::vector<std::vector<std::size_t>> meetings(std::span<const Side> sides) {
             if (stops[next] % 2 == 0) through.push_back(&spans[stops[next] / 2]);
         for (std::size_t i = 0; i < through.size(); ++i) {
             for (std::size_t j = i + 1; j < through.size(); ++j) {
-                met[through[i]->index].push_back(through[j]->index);
-                met[through[j]->index].push_back(through[i]->index);
+                pairs.emplace_back(through[i]->index, through[j]->index);
+                pairs.emplace_back(through[j]->index, through[i]->index);
             }
         }
         // Those that go on, held again, and the new neighbours tried.
@@ -387,9 +419,12 @@ std::vector<std::vector<std::size_t>> meetings(std::span<const Side> sides) {
         if (bottom != held.begin()) tryPair(*std::prev(bottom), lowest);
         if (const auto up = std::next(top); up != held.end()) tryPair(highest, *up);
     }
-    for (std::vector<std::size_t>& m : met) {
-        std::sort(m.begin(), m.end());
-        m.erase(std::unique(m.begin(), m.end()), m.end());
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    met.all.reserve(pairs.size());
+    for (std::size_t k = 0, i = 0; k < n; ++k) {
+        for (; i < pairs.size() && pairs[i].first == k; ++i) met.all.push_back(pairs[i].second);
+        met.at.push_back(met.all.size());
     }
     return met;
 }
@@ -597,7 +632,7 @@ std::vector<std::vector<Point>> loops(std::span<const std::vector<Corner>> parts
             sides.push_back({a, b, b - a});
         }
     }
-    const std::vector<std::vector<std::size_t>> met = meetings(sides);
+    const Meetings met = meetings(sides);
     std::vector<Cut> cuts;
     std::vector<Piece> pieces;
     for (std::size_t i = 0, k = 0; i < path.parts; ++i) {
@@ -606,8 +641,8 @@ std::vector<std::vector<Point>> loops(std::span<const std::vector<Corner>> parts
         const std::size_t end = k + path.part(i).size();
         int w = windingAtStart(sides[k], sides);
         for (; k < end; ++k) {
-            w = keep(k, sides, met[k], w, cuts, pieces);
-            if (k + 1 < end) w = turn(sides, k, k + 1, met[k], w);
+            w = keep(k, sides, met.of(k), w, cuts, pieces);
+            if (k + 1 < end) w = turn(sides, k, k + 1, met.of(k), w);
         }
     }
     for (const std::vector<Exact>& loop : chain(pieces)) {
