@@ -124,7 +124,7 @@ std::string table(std::string_view name, int n, const std::string& hexhandle) {
 
 Dxf::Dxf(plat::Writer& out, std::size_t bound) : out_(&out), bound_(std::min(std::max<std::size_t>(bound, 2), held)) {
     room_ = held;
-    path_.reset(new Vertex[room_]);
+    path_ = std::make_unique_for_overwrite<Vertex[]>(room_);
     points_.resize(2 * held);
     texts_[none] = {true, 7, 0};
     texts_[initial] = {false, 7, 0};
@@ -477,7 +477,7 @@ void Dxf::stroke(const Vertex* from, const Vertex* to) {
 Dxf::Vertex* Dxf::grow(std::size_t n) {
     if (n > room_) {
         const std::size_t room = std::max(n, 2 * room_);
-        std::unique_ptr<Vertex[]> path(new Vertex[room]);
+        std::unique_ptr<Vertex[]> path = std::make_unique_for_overwrite<Vertex[]>(room);
         std::copy_n(path_.get(), room_, path.get());
         path_ = std::move(path);
         room_ = room;
