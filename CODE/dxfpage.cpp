@@ -125,7 +125,7 @@ std::string table(std::string_view name, int n, const std::string& hexhandle) {
 Dxf::Dxf(plat::Writer& out, std::size_t bound) : out_(&out), bound_(std::min(std::max<std::size_t>(bound, 2), held)) {
     room_ = held;
     path_ = std::make_unique_for_overwrite<Vertex[]>(room_);
-    points_.resize(2 * held);
+    points_ = std::make_unique_for_overwrite<std::int64_t[]>(2 * held);
     texts_[none] = {true, 7, 0};
     texts_[initial] = {false, 7, 0};
 }
@@ -435,7 +435,7 @@ void Dxf::stroke(const Vertex* from, const Vertex* to) {
         while (q != to && !q->move) ++q;
         // The part's points in the drawing's units, those that repeat the
         // one before left out: a segment of no length paints nothing.
-        std::int64_t* const first = points_.data();
+        std::int64_t* const first = points_.get();
         std::int64_t* o = first;
         o[0] = x(static_cast<double>(p->x), static_cast<double>(p->y));
         o[1] = y(static_cast<double>(p->x), static_cast<double>(p->y));

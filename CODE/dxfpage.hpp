@@ -198,10 +198,10 @@ class Dxf {
 
     plat::Writer* out_;
     std::size_t bound_;
-    std::unique_ptr<Vertex[]> path_;    // the path held: not cleared, only written
-    std::size_t room_ = 0;              // the corners it holds
-    std::vector<Spill> spills_;         // of the path held
-    std::vector<std::int64_t> points_;  // a part's points in the drawing's units, x and y
+    std::unique_ptr<Vertex[]> path_;          // the path held: not cleared, only written
+    std::size_t room_ = 0;                    // the corners it holds
+    std::vector<Spill> spills_;               // of the path held
+    std::unique_ptr<std::int64_t[]> points_;  // a piece's points in the drawing's units, x and y
     std::array<Text, settings + 2> texts_{};
     Setup setup_;
     // The drawing's transformation: user space to ten-thousandths of a

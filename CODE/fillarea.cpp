@@ -7,15 +7,19 @@
 #include <set>
 #include <utility>
 
-// How the loops are found. Every side is cut where another side crosses or
-// touches it, and each piece between two cuts is kept when the winding
-// number on its left and the one on its right are one zero and one not.
-// The winding number left of a side's first piece is counted the usual way
-// (a ray to the right, each side crossing it upward +1, downward -1), for a
-// point a tiny step along the side and a tinier one to its left: every test
-// is decided on the whole numbers of the corners, term by term. Walking on
-// along the side, the count changes at each cut by the sides that leave or
-// reach it on the left. The kept pieces, turned to have the painted side on
+// How the loops are found. A polygon is first tried for being simple, by a
+// sweep that stops at the first two sides that meet. Otherwise every side
+// is cut where another side crosses or touches it (the pairs that meet
+// found by a sweep too, so the time is (n + k) log n for k such pairs),
+// and each piece between two cuts is kept when the winding number on its
+// left and the one on its right are one zero and one not. The winding
+// number left of the first side of each part is counted the usual way (a
+// ray to the right, each side crossing it upward +1, downward -1), for a
+// point a tiny step along the side and a tinier one to its left: every
+// test is decided on the whole numbers of the corners, term by term.
+// Walking on along the side, the count changes at each cut by the sides
+// that leave or reach it on the left, and round the corner to the next
+// side by the sides that leave or reach the corner between the two. The kept pieces, turned to have the painted side on
 // their left, meet at each point as many coming in as going out, in turn
 // around it: each one coming in goes on with the next one clockwise, the
 // one that goes out along the same painted corner. So the loops follow the
