@@ -1,6 +1,7 @@
 #include "fillarea.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -327,17 +328,23 @@ struct Meetings {
     }
 };
 
+constexpr std::size_t few = 48;
+
 Meetings meetings(std::span<const Side> sides) {
     const std::size_t n = sides.size();
     Meetings met;
     met.at.reserve(n + 1);
     met.at.push_back(0);
-    if (n <= 48) {
+    if (n <= few) {
         // A few sides are tried pair by pair, quicker than the sweep is set
         // up.
+        std::array<std::array<bool, few>, few> meets{};
+        for (std::size_t k = 0; k < n; ++k)
+            for (std::size_t j = k + 1; j < n; ++j)
+                meets[k][j] = meets[j][k] = meet(sides[k].a, sides[k].b, sides[j].a, sides[j].b);
         for (std::size_t k = 0; k < n; ++k) {
             for (std::size_t j = 0; j < n; ++j)
-                if (j != k && meet(sides[k].a, sides[k].b, sides[j].a, sides[j].b)) met.all.push_back(j);
+                if (meets[k][j]) met.all.push_back(j);
             met.at.push_back(met.all.size());
         }
         return met;
