@@ -123,8 +123,9 @@ std::string table(std::string_view name, int n, const std::string& hexhandle) {
 }  // namespace
 
 Dxf::Dxf(plat::Writer& out, std::size_t bound) : out_(&out), bound_(std::min(std::max<std::size_t>(bound, 2), held)) {
-    path_.resize(held);
-    points_.resize(2 * held);
+    room_ = held;
+    path_ = std::make_unique_for_overwrite<Vertex[]>(room_);
+    points_ = std::make_unique_for_overwrite<std::int64_t[]>(2 * held);
     texts_[none] = {true, 7, 0};
     texts_[initial] = {false, 7, 0};
 }
@@ -434,7 +435,7 @@ void Dxf::stroke(const Vertex* from, const Vertex* to) {
         while (q != to && !q->move) ++q;
         // The part's points in the drawing's units, those that repeat the
         // one before left out: a segment of no length paints nothing.
-        std::int64_t* const first = points_.data();
+        std::int64_t* const first = points_.get();
         std::int64_t* o = first;
         o[0] = x(static_cast<double>(p->x), static_cast<double>(p->y));
         o[1] = y(static_cast<double>(p->x), static_cast<double>(p->y));
@@ -473,12 +474,36 @@ void Dxf::stroke(const Vertex* from, const Vertex* to) {
     }
 }
 
+Dxf::Vertex* Dxf::grow(std::size_t n) {
+    if (n > room_) {
+        const std::size_t room = std::max(n, 2 * room_);
+        std::unique_ptr<Vertex[]> path = std::make_unique_for_overwrite<Vertex[]>(room);
+        std::copy_n(path_.get(), room_, path.get());
+        path_ = std::move(path);
+        room_ = room;
+    }
+    return path_.get();
+}
+
+void Dxf::paintlong(const Vertex* path, const Vertex* to, bool fill, std::uint16_t colour, std::uint16_t width) {
+    if (fill) {
+        put(path, to, true, true, colour, width);
+    } else {
+        // Each piece as it passed the bound, the last as it is painted.
+        const Vertex* from = path;
+        for (const Spill& s : spills_) {
+            put(from, path + s.at, false, false, s.colour, s.width);
+            from = path + s.at;
+        }
+        if (to - from > 1) put(from, to, false, true, colour, width);
+    }
+    spills_.clear();
+}
+
 void Dxf::fill(const Vertex* from, const Vertex* to) {
-    // At most fillarea::most corners at once: past them, what is held is
-    // filled as a piece of its own, and the fill goes on from the current
-    // point.
+    // The whole path at once, the corners carried where it passed the
+    // bound left out.
     parts_.clear();
-    std::size_t count = 0;
     auto corner = [](const Vertex& v) {
         auto clamp = [](std::int64_t c) {
             return static_cast<std::int32_t>(std::clamp<std::int64_t>(c, -fillarea::largest, fillarea::largest));
@@ -486,23 +511,9 @@ void Dxf::fill(const Vertex* from, const Vertex* to) {
         return fillarea::Corner{clamp(v.x), clamp(v.y)};
     };
     for (const Vertex* v = from; v != to; ++v) {
-        const fillarea::Corner c = corner(*v);
-        if (v->move || parts_.empty()) {
-            if (count == fillarea::most) {
-                hatch(parts_);
-                parts_.clear();
-                count = 0;
-            }
-            parts_.emplace_back();
-        } else if (count == fillarea::most) {
-            const fillarea::Corner last = parts_.back().back();
-            hatch(parts_);
-            parts_.clear();
-            parts_.push_back({last});
-            count = 1;
-        }
-        parts_.back().push_back(c);
-        ++count;
+        if (v->carried) continue;
+        if (v->move || parts_.empty()) parts_.emplace_back();
+        parts_.back().push_back(corner(*v));
     }
     hatch(parts_);
 }

@@ -8,10 +8,11 @@
 // millimetres. A path is written when it is painted: each part of a
 // stroked path as a LINE or an LWPOLYLINE, a filled path as one solid
 // HATCH whose boundaries, filled by odd parity, paint what the page's fill
-// paints (fillarea.hpp). The path is held in a bounded buffer until then;
-// a path that outgrows the buffer (real paths are broken long before) has
-// what was held stroked with the settings current then, and goes on from
-// its current point.
+// paints (fillarea.hpp), whatever its size. The path is held until then,
+// in a buffer that grows as it needs; a stroked path longer than a bound
+// (real paths are broken long before) is written in pieces of at most the
+// bound, each stroked with the settings current when it passed the bound,
+// the next going on from its current point.
 //
 // A slide's entities carry their colour numbers and line weights; a
 // plot's lie on a layer for each pen (PEN1 to PEN16), the layer carrying
@@ -25,6 +26,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,12 +57,15 @@ namespace page {
 
 class Dxf {
  public:
-    // A corner of a path held: where a move starts a part.
+    // A corner of a path held: where a move starts a part; carried: the
+    // current point repeated where the path passed the bound, which only
+    // a stroke's next piece starts from.
     struct Vertex {
         std::int64_t x, y;
         bool move;
+        bool carried;
     };
-    // The corners of a path held before it is painted.
+    // The most corners of a stroke's piece.
     static constexpr std::size_t held = 8192;
     // The pens a plot has, each with its layer.
     static constexpr unsigned pens = 16;
@@ -83,7 +88,7 @@ class Dxf {
      public:
         static constexpr std::size_t most = 128;
 
-        explicit Cursor(Dxf& doc) : doc_(&doc), path_(doc.path_.data()), op_(path_), end_(path_ + doc.bound_) {}
+        explicit Cursor(Dxf& doc) : doc_(&doc), path_(doc.path_.get()), op_(path_), end_(path_ + doc.bound_) {}
 
         // The path is held apart from the stream: room is made as corners
         // come.
@@ -108,30 +113,42 @@ class Dxf {
             // A move after a move only sets the current point again; a line
             // with no point before it starts a part of its own.
             if (op_ != path_ && move && op_[-1].move) {
-                op_[-1] = {x, y, true};
+                op_[-1] = {x, y, true, false};
                 return;
             }
             if (op_ == end_) [[unlikely]]
                 spill();
             const bool starts = move || op_ == path_;
-            *op_++ = {x, y, starts};
+            *op_++ = {x, y, starts, false};
         }
         [[gnu::always_inline]] void paint(bool fill) {
-            if (op_ - path_ > 1) doc_->put(path_, op_, fill, true, colour_, width_);
+            if (piece_ != path_) [[unlikely]] {
+                doc_->paintlong(path_, op_, fill, colour_, width_);
+                piece_ = path_;
+                end_ = path_ + doc_->bound_;
+            } else if (op_ - path_ > 1) {
+                doc_->put(path_, op_, fill, true, colour_, width_);
+            }
             op_ = path_;
         }
-        // The buffer is full: what it holds is stroked, and the path goes
-        // on from its current point.
+        // The path passes the bound: where, with the settings current, and
+        // the next piece from its current point, in a buffer grown as
+        // needed.
         [[gnu::noinline]] void spill() {
-            doc_->put(path_, op_, false, false, colour_, width_);
-            path_[0] = {op_[-1].x, op_[-1].y, true};
-            op_ = path_ + 1;
+            const std::size_t at = static_cast<std::size_t>(op_ - path_);
+            doc_->spills_.push_back({at, colour_, width_});
+            path_ = doc_->grow(at + doc_->bound_);
+            op_ = path_ + at;
+            *op_ = {op_[-1].x, op_[-1].y, true, true};
+            piece_ = op_++;
+            end_ = piece_ + doc_->bound_;
         }
 
         Dxf* doc_;
         Vertex* path_;
         Vertex* op_;
-        Vertex* end_;
+        Vertex* end_;            // where the path passes the bound next
+        Vertex* piece_ = path_;  // where the stroke's last piece starts
         std::uint16_t colour_ = none, width_ = initial;
     };
 
@@ -142,11 +159,22 @@ class Dxf {
         int weight = 0;  // a width's standard line weight
     };
     static constexpr std::uint16_t none = settings, initial = settings + 1;
+    // Where a path passed the bound, and the settings current then.
+    struct Spill {
+        std::size_t at;
+        std::uint16_t colour, width;
+    };
 
     // Writes the path held from from to to, filled or stroked, with the
     // settings given; painted: the path ends here (not spilled).
     [[gnu::noinline]] void put(const Vertex* from, const Vertex* to, bool fill, bool painted, std::uint16_t colour,
                                std::uint16_t width);
+    // Paints a path that passed the bound: a stroke in its pieces, a fill
+    // whole.
+    [[gnu::noinline]] void paintlong(const Vertex* path, const Vertex* to, bool fill, std::uint16_t colour,
+                                     std::uint16_t width);
+    // The buffer with room for n corners, those held kept.
+    Vertex* grow(std::size_t n);
     void stroke(const Vertex* from, const Vertex* to);
     void fill(const Vertex* from, const Vertex* to);
     void hatch(const std::vector<std::vector<fillarea::Corner>>& parts);
@@ -170,8 +198,10 @@ class Dxf {
 
     plat::Writer* out_;
     std::size_t bound_;
-    std::vector<Vertex> path_;
-    std::vector<std::int64_t> points_;  // a part's points in the drawing's units, x and y
+    std::unique_ptr<Vertex[]> path_;          // the path held: not cleared, only written
+    std::size_t room_ = 0;                    // the corners it holds
+    std::vector<Spill> spills_;               // of the path held
+    std::unique_ptr<std::int64_t[]> points_;  // a piece's points in the drawing's units, x and y
     std::array<Text, settings + 2> texts_{};
     Setup setup_;
     // The drawing's transformation: user space to ten-thousandths of a

@@ -313,14 +313,13 @@ TEST(DxfPage, FillsAsHatches) {
     EXPECT_EQ(values(e, 20),
               (std::vector<std::string>{"0", "7.0556", "7.4789", "7.9022", "7.0556", "7.9022", "7.4789"}));
 
-    // Past the most corners a fill holds (a convex polygon of 300): a
-    // piece of its own, and on from the current point.
+    // A convex polygon of 300 corners: one boundary of them all.
     const std::vector<dxfread::Record> big = entities(drawing(plot(), [](page::Dxf::Cursor& w) {
         w.move(0, 0);
         for (unsigned k = 1; k < 300; ++k) w.line(k, k * k);
         w.fill();
     }));
-    EXPECT_EQ(values(big, 93), (std::vector<std::string>{"256", "45"}));
+    EXPECT_EQ(values(big, 93), std::vector<std::string>{"300"});
     // Coordinates beyond the largest the fill area takes are clamped.
     const std::vector<dxfread::Record> far = entities(drawing(plot(), [](page::Dxf::Cursor& w) {
         w.move(0, 0);
@@ -346,6 +345,24 @@ TEST(DxfPage, PathPastItsBufferStrokedAsItFilled) {
     EXPECT_EQ(values(e, 8), (std::vector<std::string>{"0", "PEN2"}));
     EXPECT_EQ(values(e, 90), (std::vector<std::string>{"4", "4"}));
     EXPECT_EQ(values(e, 10).at(4), values(e, 10).at(3));  // the second piece starts at the first's end
+    // A fill past the buffer is one hatch of the whole path, in the
+    // settings it is filled with; a move where the path passed the bound
+    // starts a part of its own.
+    const std::vector<dxfread::Record> f = entities(drawing(
+        plot(),
+        [](page::Dxf::Cursor& w) {
+            w.move(0, 0);
+            for (unsigned k = 1; k <= 6; ++k) w.line(k, k * k);
+            w.move(50, 0);
+            w.line(60, 0);
+            w.line(60, 10);
+            w.use(1);
+            w.fill();
+        },
+        4));
+    EXPECT_EQ(types(f), std::vector<std::string>{"HATCH"});
+    EXPECT_EQ(values(f, 8), std::vector<std::string>{"PEN2"});
+    EXPECT_EQ(values(f, 93), (std::vector<std::string>{"7", "3"}));
 }
 
 TEST(DxfPage, InPlaceListsEveryPenAndBoundsTheHandles) {

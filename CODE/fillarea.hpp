@@ -24,10 +24,7 @@ struct Point {
     double x = 0, y = 0;
 };
 
-// The most corners a path may have, all its parts together, and the
-// largest size of a coordinate, for the work to stay small and the
-// arithmetic exact.
-constexpr std::size_t most = 256;
+// The largest size of a coordinate, for the arithmetic to stay exact.
 constexpr std::int32_t largest = 1 << 17;
 
 // The loops whose even-odd fill paints what the non-zero fill of the path
@@ -42,7 +39,7 @@ constexpr std::int32_t largest = 1 << 17;
 // and holes clockwise), from its lowest corner (the leftmost of the
 // lowest), in the order of those corners; a corner in a straight run of
 // its loop is left out. Coordinates beyond +-largest are taken as
-// +-largest, and the corners past the most-th are left out.
+// +-largest.
 std::vector<std::vector<Point>> loops(std::span<const std::vector<Corner>> parts);
 
 }  // namespace page::fillarea

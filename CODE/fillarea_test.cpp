@@ -228,8 +228,7 @@ TEST(FillArea, EvenOddOfTheLoopsIsNonZeroOfThePath) {
     }
 }
 
-// Coordinates beyond the largest are clamped to it, and the corners past
-// the most are left out, the part closed from the last one kept.
+// Coordinates beyond the largest are clamped to it.
 TEST(FillArea, BeyondTheBoundsIsClampedNotAFault) {
     const std::int32_t big = INT32_MAX, small = INT32_MIN;
     EXPECT_EQ(loopsOf({{{small, small}, {big, small}, {0, big}}}),
@@ -242,14 +241,13 @@ TEST(FillArea, BeyondTheBoundsIsClampedNotAFault) {
     }
     const std::vector<Loop> got = loopsOf({round, {{0, 0}, {5, 0}, {0, 5}}});
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].size(), page::fillarea::most);
+    EXPECT_EQ(got[0].size(), 300u);
 
-    // Any corners at all: the loops are those of the path clamped and cut
-    // short, and paint what it paints, all their points within bounds.
+    // Any corners at all: the loops are those of the path clamped, and
+    // paint what it paints, all their points within bounds.
     std::mt19937 random(7);
     for (int round = 0; round < 100; ++round) {
         Path wild(1 + random() % 5), tame;
-        std::size_t kept = 0;
         for (std::vector<Corner>& part : wild) {
             std::vector<Corner>& t = tame.emplace_back();
             for (std::uint32_t n = random() % 120; n > 0; --n) {
@@ -259,9 +257,8 @@ TEST(FillArea, BeyondTheBoundsIsClampedNotAFault) {
                     return r % 4 == 0 ? static_cast<std::int32_t>(r) : (r & 256) != 0 ? rim : -rim;
                 };
                 part.push_back({any(), any()});
-                if (kept++ < page::fillarea::most)
-                    t.push_back(
-                        {std::clamp(part.back().x, -largest, largest), std::clamp(part.back().y, -largest, largest)});
+                t.push_back(
+                    {std::clamp(part.back().x, -largest, largest), std::clamp(part.back().y, -largest, largest)});
             }
         }
         const std::vector<Loop> loops = loopsOf(wild);
@@ -276,15 +273,15 @@ TEST(FillArea, BeyondTheBoundsIsClampedNotAFault) {
     }
 }
 
-// The most corners, every side crossing nearly every other: a star of 256
+// Every side crossing nearly every other: a star of 256
 // points, each joined to the one nearly opposite, wound up to 127 times in
 // its middle, which fills one outline of its points and the notches
 // between; and a zig-zag up and down across the whole width, then one to
 // and fro down the whole height, whose crossings leave a checkerboard of
 // thousands of loops.
-TEST(FillArea, TheMostCornersCrossingAreQuick) {
+TEST(FillArea, ManyCrossingsAreQuick) {
     std::vector<Corner> star, zigzag;
-    for (std::size_t i = 0; i < page::fillarea::most; ++i) {
+    for (std::size_t i = 0; i < 256; ++i) {
         const double a = 2 * std::numbers::pi * static_cast<double>(i * 127 % 256) / 256;
         star.push_back({static_cast<std::int32_t>(std::lround((largest - 1) * std::cos(a))),
                         static_cast<std::int32_t>(std::lround((largest - 1) * std::sin(a)))});
@@ -302,6 +299,51 @@ TEST(FillArea, TheMostCornersCrossingAreQuick) {
         }
         expectSameArea(parts, -largest, largest, 40, describe(parts));
     }
+}
+
+// Paths of any size: a U of 258 corners and a disc of a million, simple,
+// come back as they are; a star of 100,000 corners, each side a chord
+// across three of its points, crossing four others, fills the disc its
+// points lie on. Each is quick, the time growing as n log n.
+TEST(FillArea, LargePathsWhole) {
+    // Its notch, x 1000 to 2000 and y 1000 to 3000, floored by a line of
+    // 252 corners.
+    std::vector<Corner> u = {{0, 0}, {3000, 0}, {3000, 3000}, {2000, 3000}};
+    for (std::int32_t i = 0; i < 252; ++i) u.push_back({2000 - i * 4, 1000 + i % 2});
+    u.insert(u.end(), {{1000, 3000}, {0, 3000}});
+    ASSERT_EQ(u.size(), 258u);
+    std::vector<Loop> as_given(1);
+    for (const Corner& c : u) as_given[0].emplace_back(c.x, c.y);
+    EXPECT_EQ(loopsOf({u}), as_given);
+    expectSameArea({u}, 0, 3000, 30, "U");
+
+    const auto disc = [](std::size_t n, std::size_t step) {
+        std::vector<Corner> d;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double a = 2 * std::numbers::pi * static_cast<double>(i * step % n) / static_cast<double>(n);
+            d.push_back({static_cast<std::int32_t>(std::lround((largest - 1) * std::cos(a))),
+                         static_cast<std::int32_t>(std::lround((largest - 1) * std::sin(a)))});
+        }
+        return d;
+    };
+    const auto timed = [](const Path& parts) {
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<Loop> loops = loopsOf(parts);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        return loops;
+    };
+    const std::vector<Corner> round = disc(1000000, 1);
+    const std::vector<Loop> whole = timed({round});
+    ASSERT_EQ(whole.size(), 1u);
+    std::size_t kept = 0;  // less the corners that round to the one before
+    for (std::size_t i = 0; i < round.size(); ++i) kept += round[i] == round[(i + 1) % round.size()] ? 0 : 1;
+    EXPECT_EQ(whole[0].size(), kept);
+
+    const Path star = {disc(100000, 3)};
+    const std::vector<Loop> filled = timed(star);
+    ASSERT_EQ(filled.size(), 1u);
+    for (const auto& [x, y] : filled[0]) EXPECT_GE(std::hypot(x, y), largest - 10);
+    expectSameArea(star, -largest, largest, 6, "star");
 }
 
 }  // namespace

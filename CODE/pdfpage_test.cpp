@@ -169,6 +169,24 @@ TEST(PdfPage, APathThatOutgrowsTheBufferKeepsTheSettingsOfThatMoment) {
     EXPECT_EQ(text, expected);
 }
 
+TEST(PdfPage, AFillThatOutgrowsTheBufferIsOnePath) {
+    // Written on as it comes, the path is still one, filled by one
+    // operator: it paints what the whole path paints.
+    const int corners = 3 * static_cast<int>(page::Pdf::held) / 8;
+    const std::string text = content([&](page::Pdf::Cursor& w) {
+        w.room(64);
+        w.move(0, 0);
+        for (int i = 0; i < corners; ++i) {
+            w.room(64);
+            w.line(static_cast<std::uint32_t>(i % 10), static_cast<std::uint32_t>(i % 3));
+        }
+        w.fill();
+    });
+    std::string expected = "0 0 m\n";
+    for (int i = 0; i < corners; ++i) expected += std::to_string(i % 10) + " " + std::to_string(i % 3) + " l\n";
+    EXPECT_EQ(text.substr(text.find("0 0 m\n")), expected + "f\n");
+}
+
 TEST(PdfPage, TheTitleIsATextString) {
     // Printable ASCII as a literal string, its delimiters and backslash
     // escaped; anything else as UTF-16BE, a character beyond U+FFFF as its

@@ -146,9 +146,18 @@ char* Svg::paint(char* op, bool stroke, std::uint16_t colour, std::uint16_t widt
     }
     group += ">\n";
     out_->commit(op);
-    out_->str(group);
-    for (unsigned i = first_; i < next_; ++i) out_->str("<use xlink:href=\"#s" + std::to_string(i) + "\"/>\n");
-    out_->str("</g>\n");
+    if (!stroke && next_ - first_ > 1) {
+        // Filled pieces by themselves would each be closed and filled
+        // alone: the whole path is filled instead.
+        out_->str("<path d=\"");
+        out_->raw(whole_);
+        out_->raw(std::string_view(c.fill, c.fillsize));
+    } else {
+        out_->str(group);
+        for (unsigned i = first_; i < next_; ++i) out_->str("<use xlink:href=\"#s" + std::to_string(i) + "\"/>\n");
+        out_->str("</g>\n");
+    }
+    whole_.clear();
     first_ = next_;
     return out_->reserve(n);
 }

@@ -12,13 +12,17 @@
 // and the path goes on in a new piece from its current point. When the
 // path is painted, a group of the colour and width current then paints
 // every piece with a <use>: each piece is stroked as the whole would be
-// (only the joins where it was cut are ends of their own), or filled as a
-// polygon of its own.
+// (only the joins where it was cut are ends of their own). A path of
+// pieces that is filled is written again whole, as one <path> past the
+// bound, so that it paints what the whole path paints: its data is kept
+// apart as it is written, less the moves that start the pieces after the
+// first.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -70,10 +74,12 @@ class Svg {
         [[gnu::always_inline]] void room(std::size_t n) {
             if (open_) {
                 data_ += op_ - from_;
+                doc_->whole_.append(kept_, op_);
+                kept_ = op_;
                 if (data_ + static_cast<std::ptrdiff_t>(n) > static_cast<std::ptrdiff_t>(doc_->bound_)) cut();
             }
             op_ = doc_->out_->room_from(op_, n);
-            from_ = op_;
+            from_ = kept_ = op_;
             n_ = n;
         }
         void commit() { doc_->out_->commit(op_); }
@@ -101,6 +107,7 @@ class Svg {
             if (cut_) [[unlikely]] {
                 paint(true);
             } else if (open_) {
+                doc_->whole_.clear();
                 const Text& c = doc_->texts_[colour_];
                 std::memcpy(op_, c.stroke, sizeof c.stroke);
                 op_ += c.strokesize;
@@ -114,6 +121,7 @@ class Svg {
             if (cut_) [[unlikely]] {
                 paint(false);
             } else if (open_) {
+                doc_->whole_.clear();
                 const Text& c = doc_->texts_[colour_];
                 std::memcpy(op_, c.fill, sizeof c.fill);
                 op_ += c.fillsize;
@@ -133,6 +141,7 @@ class Svg {
             x_ = x;
             y_ = y;
             pending_ = true;
+            carried_ = false;
         }
         // The path's element opened and its pending move written, as a
         // line needs them.
@@ -141,6 +150,7 @@ class Svg {
                 std::memcpy(op_, "<path d=\"", 9);
                 op_ += 9;
                 data_ = from_ - op_;  // the data's bytes from here
+                kept_ = op_;
                 open_ = true;
                 pending_ = true;  // a path opens with a move, also where none came
             }
@@ -148,17 +158,24 @@ class Svg {
                 *op_++ = 'M';
                 op_ = at(op_, x_, y_);
                 pending_ = false;
+                if (carried_) kept_ = op_;
+                carried_ = false;
             }
         }
         // The open piece ended, the path to go on from its current point.
         void cut() {
+            doc_->whole_.append(kept_, op_);
             op_ = doc_->cut(op_);
             open_ = false;
+            carried_ = !pending_;  // the move written next only goes on from here
             cut_ = pending_ = true;
         }
         // The pieces of the path painted, the open one ended first.
         void paint(bool stroke) {
-            if (open_) op_ = doc_->cut(op_);
+            if (open_) {
+                doc_->whole_.append(kept_, op_);
+                op_ = doc_->cut(op_);
+            }
             op_ = doc_->paint(op_, stroke, colour_, width_, n_);
             cut_ = false;
         }
@@ -178,11 +195,13 @@ class Svg {
         Svg* doc_;
         char* op_;
         char* from_ = op_;            // where the data counted in data_ ends
+        char* kept_ = op_;            // where the data kept apart ends
         std::ptrdiff_t data_ = 0;     // the open piece's data up to from_
         std::size_t n_ = most;        // the room the last room() made
         bool open_ = false;           // a path's element is open
         bool pending_ = false;        // a move waits for the line that writes it
         bool cut_ = false;            // the path has pieces ended before
+        bool carried_ = false;        // the move that waits goes on from where a piece ended
         std::int64_t x_ = 0, y_ = 0;  // the current point
         std::uint16_t colour_ = black, width_ = initial;
     };
@@ -201,6 +220,7 @@ class Svg {
     plat::Writer* out_;
     std::size_t bound_;
     unsigned first_ = 1, next_ = 1;  // the path's pieces are numbered first_ up to next_
+    std::string whole_;              // the open path's data, less the moves that start its pieces
     Text texts_[settings + 2] = {};
     // The thinnest stroke, in user space: 0.24 pt on the page, one pixel
     // at 300 dpi, or the setup's least width where that is more. Thinner

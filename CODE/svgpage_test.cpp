@@ -125,6 +125,34 @@ TEST(SvgPage, APathIsCutWhereItsDataWouldPassTheBound) {
               "<path d=\"M9 9L8 8\" stroke=\"#ff8000\" stroke-width=\"2\"/>\n");
 }
 
+TEST(SvgPage, AFillOfPiecesIsFilledWhole) {
+    // Filled, the pieces of a path each closed alone would paint what the
+    // path does not: the whole path is written again and filled, its data
+    // that of the path uncut, a move that waited at a cut kept.
+    const auto draw = [](page::Svg::Cursor& w) {
+        w.room(10);
+        w.move(0, 0);
+        for (std::uint32_t k = 1; k < 6; ++k) {
+            w.room(10);
+            w.line(k * 10, k % 2 * 50);
+        }
+        w.room(10);
+        w.move(7, 7);
+        w.room(20);
+        w.line(9, 9);
+        w.line(9, 7);
+        w.fill();
+    };
+    const std::string uncut = paths(draw), cut = paths(draw, 24);
+    EXPECT_EQ(uncut, "<path d=\"M0 0L10 50L20 0L30 50L40 0L50 50M7 7L9 9L9 7\" fill=\"#000000\"/>\n");
+    EXPECT_EQ(cut,
+              "<path d=\"M0 0L10 50L20 0\" id=\"s1\"/>\n"
+              "<path d=\"M20 0L30 50L40 0\" id=\"s2\"/>\n"
+              "<path d=\"M40 0L50 50\" id=\"s3\"/>\n"
+              "<path d=\"M7 7L9 9L9 7\" id=\"s4\"/>\n" +
+                  uncut);
+}
+
 TEST(SvgPage, TheTitleIsText) {
     // Markup is quoted; control characters and bytes of no character,
     // which XML cannot hold, become U+FFFD, each byte of a cut sequence

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -389,6 +392,51 @@ TEST(Dxf, ALongSlideStreams) {
     for (std::size_t at = d.find("\nLINE\n"); at != std::string::npos; at = d.find("\nLINE\n", at + 1)) ++lines;
     EXPECT_EQ(lines, 100000u);
     EXPECT_LT(a.peak_kb - b.peak_kb, 4 * 1024) << "of " << d.size() / 1000000 << " MB of drawing";
+}
+
+// Fills of many corners, each one solid-fill polygon: a U of 258 corners,
+// its notch unpainted; a disc of 1,000; a star of 100,000, each side a
+// chord across three of its points, wound three times round its middle.
+// Audited, and drawn by the readers as the EPS page shows them, each
+// drawing made in a few seconds.
+TEST(Dxf, LargeFillsPaintWhatThePageShows) {
+    NEED_EZDXF();
+    const auto polygon = [](const std::vector<std::pair<int, int>>& corners) {
+        Slide s;
+        s.fill(0, -1);
+        for (const auto& [x, y] : corners) s.fill(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+        s.fill(0, -1);
+        return s.end().bytes();
+    };
+    const auto disc = [](int n, int step) {
+        std::vector<std::pair<int, int>> d;
+        for (int i = 0; i < n; ++i) {
+            const double a = 2 * std::numbers::pi * static_cast<double>(static_cast<long>(i) * step % n) / n;
+            d.emplace_back(static_cast<int>(std::lround(320 + 160 * std::cos(a))),
+                           static_cast<int>(std::lround(175 + 160 * std::sin(a))));
+        }
+        return d;
+    };
+    std::vector<std::pair<int, int>> u = {{100, 30}, {500, 30}, {500, 330}, {400, 330}};
+    for (int i = 0; i < 252; ++i) u.emplace_back(400 - i * 200 / 251, 130 + i % 2);
+    u.insert(u.end(), {{200, 330}, {100, 330}});
+    const std::vector<std::pair<std::string, std::string>> slides = {{"U of 258", polygon(u)},
+                                                                     {"disc of 1,000", polygon(disc(1000, 1))},
+                                                                     {"star of 100,000", polygon(disc(100000, 3))}};
+    const bool readers = harness::have_gs() && harness::have_tool("librecad") && harness::have_tool("pdftoppm");
+    for (const auto& [name, sld] : slides) {
+        SCOPED_TRACE(name);
+        const Files files = {{"plan.sld", sld}};
+        const auto start = std::chrono::steady_clock::now();
+        const std::string dxf = convert(ORBISK_BIN, "--dxf", {"plan"}, files, "plan");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_EQ(audit({{"plan.dxf", dxf}}), "");
+        std::size_t hatches = 0;
+        for (std::size_t at = dxf.find("\nHATCH\n"); at != std::string::npos; at = dxf.find("\nHATCH\n", at + 1))
+            ++hatches;
+        EXPECT_EQ(hatches, 1u);
+        if (readers) expect_drawn_alike(convert(ORBISK_BIN, "-E", {"plan"}, files, "plan"), dxf, false);
+    }
 }
 
 }  // namespace

@@ -165,6 +165,22 @@ TEST(Orbisk, APolygonThatNeverClosesOutgrowsTheHeldPath) {
     }
 }
 
+TEST(Orbisk, AFillPastTheBoundsPaintsWhatTheWholePathPaints) {
+    NEED_RENDERERS();
+    // A U whose notch is floored by 150,000 corners: more data than an SVG
+    // path's bound and more than the PDF page holds. Cut in pieces each
+    // filled alone, the U would have its notch painted.
+    Slide s;
+    s.colour(3).fill(0, -1);
+    s.fill(100, 30).fill(500, 30).fill(500, 330).fill(400, 330);
+    for (int i = 0; i < 150000; ++i)
+        s.fill(static_cast<std::int16_t>(400 - i / 750), static_cast<std::int16_t>(130 + i % 2));
+    s.fill(200, 330).fill(100, 330).fill(0, -1);
+    const Pages p = convert(ORBISK_BIN, {"-C", "plan"}, {{"plan.sld", s.end()}}, "plan");
+    EXPECT_NE(p.svg.find("id=\"s2\""), std::string::npos);  // the SVG path was cut
+    expect_alike(p);
+}
+
 // ------------------------------------------------------------ real slides
 
 std::vector<std::string> real_slides() {
