@@ -279,7 +279,7 @@ void makepenlines(D& doc, const table& peninfo) {
     // line, so that the page stays one its readers draw.
     for (int k = 0; k < npens; ++k) {
         const float w = peninfo[k].width;
-        doc.width(static_cast<unsigned>(k), std::isfinite(w) ? w : 0.0F);
+        doc.pen(static_cast<unsigned>(k), std::isfinite(w) ? w : 0.0F);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console.hpp"
+#include "document.hpp"
 #include "paths.hpp"
 #include "runs.hpp"
 
@@ -136,3 +137,6 @@ int finish_command(std::optional<Book>& book, int status, bool named) {
 }
 
 }  // namespace page
+
+// The book is a document as every page is.
+static_assert(page::Document<page::PdfBook>);

@@ -39,7 +39,7 @@ std::string written(page::Kind kind, const page::Setup& s, F write) {
 template <class D>
 void drawn(D& doc, float r, float w) {
     doc.colour(7, r, 0, 0);
-    doc.width(8, w);
+    doc.pen(8, w);
     typename D::Cursor c(doc);
     c.room(1000);
     c.use(7);

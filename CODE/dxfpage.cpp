@@ -200,7 +200,7 @@ int Dxf::weight(double w) const {
     return n;
 }
 
-void Dxf::width(unsigned i, float w) {
+void Dxf::pen(unsigned i, float w) {
     if (i >= settings) return;
     texts_[i] = {false, 7, weight(w)};
 }

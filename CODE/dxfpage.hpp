@@ -81,7 +81,9 @@ class Dxf {
     // the head's placeholders stored.
     void end();
 
-    void width(unsigned i, float w);
+    // Setting i: pen i + 1 and its width w, or colour number i and its
+    // colour (document.hpp).
+    void pen(unsigned i, float w);
     void colour(unsigned i, float r, float g, float b);
 
     class Cursor {

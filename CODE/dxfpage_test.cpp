@@ -51,10 +51,10 @@ std::string drawing(const page::Setup& s, F f, std::size_t bound = page::Dxf::he
     page::Dxf doc(out, bound);
     doc.begin(s);
     if (s.pens) {
-        doc.width(0, 10);
-        doc.width(1, 20);
-        doc.width(2, 0);
-        doc.width(3, std::numeric_limits<float>::quiet_NaN());
+        doc.pen(0, 10);
+        doc.pen(1, 20);
+        doc.pen(2, 0);
+        doc.pen(3, std::numeric_limits<float>::quiet_NaN());
     } else {
         for (unsigned i = 0; i < 4; ++i) doc.colour(i, 1, 0, 0);
     }
@@ -222,9 +222,9 @@ TEST(DxfPage, AWidthChangedAloneCarriesItsWeight) {
     page::Dxf doc(out);
     doc.begin(s);
     doc.colour(0, 1, 0, 0);
-    doc.width(4, 1);
-    doc.width(5, 2);
-    doc.width(6, -1.5);
+    doc.pen(4, 1);
+    doc.pen(5, 2);
+    doc.pen(6, -1.5);
     page::Dxf::Cursor w(doc);
     for (const int width : {-1, 4, 5, 6}) {
         if (width >= 0) w.use(static_cast<unsigned>(width));

@@ -85,7 +85,7 @@ void PdfPages::make(unsigned i, std::string_view text, bool colour) {
     t.colour = colour;
 }
 
-void PdfPages::width(unsigned i, float w) { make(i, widthtext(w, least_), false); }
+void PdfPages::pen(unsigned i, float w) { make(i, widthtext(w, least_), false); }
 
 void PdfPages::colour(unsigned i, float r, float g, float b) {
     auto c = [](float v) { return number(std::isfinite(v) ? std::fmin(std::fmax(v, 0.0f), 1.0f) : 0.0); };

@@ -64,7 +64,9 @@ class PdfPages {
     // table, and is no document.
     bool too_large() const { return too_large_; }
 
-    void width(unsigned i, float w);
+    // Setting i: pen i + 1 and its width w, or colour number i and its
+    // colour (document.hpp).
+    void pen(unsigned i, float w);
     void colour(unsigned i, float r, float g, float b);
 
     class Cursor {

@@ -60,8 +60,8 @@ std::string document(F f, const std::string& title = "") {
     s.producer = "p 1";
     page::Pdf doc(out);
     doc.begin(s);
-    doc.width(0, 2.0f);
-    doc.width(1, 0.25f);
+    doc.pen(0, 2.0f);
+    doc.pen(1, 0.25f);
     doc.colour(2, 1, 0, 0);
     doc.colour(3, 0, 0.5f, 1);
     page::Pdf::Cursor w(doc);

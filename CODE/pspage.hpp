@@ -75,9 +75,9 @@ class Ps {
         if (boxed()) out_->patch(field_, ps_box_field(setup_));
     }
 
-    // Setting i: a pen of width w ("%f setlinewidth"), raised to the
-    // thinnest the setup allows, or a colour.
-    void width(unsigned i, float w) {
+    // Setting i: pen i + 1 and its width w ("%f setlinewidth"), raised to
+    // the thinnest the setup allows; or colour number i and its colour.
+    void pen(unsigned i, float w) {
         make(i, plat::format::fixed(raised(static_cast<double>(w), least_), 6) + " setlinewidth\n");
     }
     void colour(unsigned i, float r, float g, float b) { make(i, ps_colour(r, g, b)); }
@@ -104,7 +104,7 @@ class Ps {
         }
         [[gnu::always_inline]] void stroke() { op_ = plat::Writer::at(op_, s_); }
         [[gnu::always_inline]] void fill() { op_ = plat::Writer::at(op_, f_); }
-        // Sets setting i, made before with width() or colour().
+        // Sets setting i, made before with pen() or colour().
         [[gnu::always_inline]] void use(unsigned i) {
             const Text& t = texts_[i];
             std::memcpy(op_, t.text, sizeof t.text);

@@ -30,8 +30,8 @@ std::string lines() {
     plat::Writer out;
     out.to_memory(M);
     page::Ps<M> doc(out);
-    doc.width(0, 2.5f);
-    doc.width(1, 3e38f);
+    doc.pen(0, 2.5f);
+    doc.pen(1, 3e38f);
     doc.colour(2, 1, 0, 0);
     doc.colour(3, 0, 0, 0);
     typename page::Ps<M>::Cursor w(doc);

@@ -178,7 +178,7 @@ void Svg::end() {
     out_->patch(matrix_, matrix(lox_, hiy_, true));
 }
 
-void Svg::width(unsigned i, float w) {
+void Svg::pen(unsigned i, float w) {
     make(texts_[i], widthtext(w), "");
     texts_[i].colour = false;
 }

@@ -23,9 +23,9 @@ std::string document(const std::string& title, F f, std::size_t bound = page::Sv
     s.title = title;
     page::Svg doc(out, bound);
     doc.begin(s);
-    doc.width(0, 2.0f);
-    doc.width(1, 0.1f);
-    doc.width(2, std::numeric_limits<float>::quiet_NaN());
+    doc.pen(0, 2.0f);
+    doc.pen(1, 0.1f);
+    doc.pen(2, std::numeric_limits<float>::quiet_NaN());
     doc.colour(3, 1, 0.5f, 0);
     page::Svg::Cursor w(doc);
     w.room(4096);
