@@ -213,7 +213,6 @@ struct Run {
     std::string plotf;  // the plot file's name
     std::string postf;  // the page's name
     rect bbox{};
-    unsigned char currlt = 0, currsp = 0;
     // The names of the run's files as they were opened, for the lines on
     // standard error.
     std::string readname, pagename;
@@ -254,9 +253,9 @@ page::Setup setup(const Run& r, const std::string& title) {
 template <class P>
 struct page_state {
     P w;
-    Run* run;
     std::uint16_t xcord = 0, ycord = 0;
     bool havepoint = false;
+    unsigned char currlt = 0, currsp = 0;  // the line type and the pen speed: kept, and drawn by no page
 };
 
 template <class P>
@@ -294,8 +293,14 @@ template <class P>
     pg.w.stroke();
 }
 
-inline void setltype(Run& r, unsigned char lt) { r.currlt = lt; }
-inline void setspeed(Run& r, unsigned char sp) { r.currsp = sp; }
+template <class P>
+inline void setltype(page_state<P>& pg, unsigned char lt) {
+    pg.currlt = lt;
+}
+template <class P>
+inline void setspeed(page_state<P>& pg, unsigned char sp) {
+    pg.currsp = sp;
+}
 
 // ------------------------------------------------ the box of what is drawn
 
@@ -485,9 +490,9 @@ template <bool Checked, class P>
         if (code == 5)
             swap_pen(pg, v);
         else if (code == 6)
-            setspeed(*pg.run, v);
+            setspeed(pg, v);
         else
-            setltype(*pg.run, v);
+            setltype(pg, v);
     } else {
         e = code == 2 ? ends::plot : code == 9 ? ends::unexpected : ends::unknown;
         return false;
@@ -510,7 +515,8 @@ P cursor(D& doc, const Run& r) {
 // measures what is drawn (Inked), chosen once for the page.
 template <class D, class P>
 [[gnu::noinline, gnu::hot]] int plotrecords(Run& r, D& doc) {
-    page_state<P> pg{cursor<P>(doc, r), &r};
+    page_state<P> pg{cursor<P>(doc, r)};
+    const bool quiet = r.cmd.runs.quiet;
     plat::Reader& in = r.in;
     const unsigned char* ip = in.ahead();
     const unsigned char* iend = ip + in.buffered();
@@ -534,7 +540,7 @@ template <class D, class P>
         count = static_cast<std::uint16_t>(count + k);
         if (e != ends::no) break;
         const unsigned c = count;
-        if (c % 32 == 0 && !r.cmd.runs.quiet) {
+        if (c % 32 == 0 && !quiet) {
             con.str("\rProcessing vector ");
             con.u(c);
             con.pace();

@@ -78,10 +78,14 @@ class Writer {
         return buf_.get() + len_;
     }
     void commit(const char* end) { len_ = static_cast<std::size_t>(end - buf_.get()); }
+    // Whether room_from(op, n) keeps to the buffer that op is in.
+    [[gnu::always_inline]] bool has_room(const char* op, std::size_t n) const {
+        return static_cast<std::size_t>(limit() - op) >= n;
+    }
     // With op where such formatting stands: room for n bytes from there;
     // returns where formatting goes on.
     [[gnu::always_inline]] char* room_from(char* op, std::size_t n) {
-        if (static_cast<std::size_t>(limit() - op) >= n) return op;
+        if (has_room(op, n)) return op;
         commit(op);
         return reserve(n);
     }

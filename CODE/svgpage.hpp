@@ -76,12 +76,16 @@ class Svg {
         [[gnu::always_inline]] void room(std::size_t n) {
             if (open_) {
                 data_ += op_ - from_;
-                doc_->whole_.append(kept_, op_);
-                kept_ = op_;
                 if (data_ + static_cast<std::ptrdiff_t>(n) > static_cast<std::ptrdiff_t>(doc_->bound_)) cut();
             }
-            op_ = doc_->out_->room_from(op_, n);
-            from_ = kept_ = op_;
+            if (!doc_->out_->has_room(op_, n)) [[unlikely]] {
+                // The buffer goes on to the file: the open path's data in it
+                // kept apart first.
+                if (open_) doc_->whole_.append(kept_, op_);
+                op_ = doc_->out_->room_from(op_, n);
+                kept_ = op_;
+            }
+            from_ = op_;
             n_ = n;
         }
         void commit() { doc_->out_->commit(op_); }
