@@ -294,18 +294,32 @@ TEST(Archive, TheBookIsNoInputOfTheCommand) {
     }
 }
 
-// A page whose name leads to a later input fails its run, and that input's
-// own run still converts it.
-TEST(Archive, APageNeverReplacesALaterInput) {
+// A page whose name leads to another input of the command, later or
+// earlier, fails its run, and that input's own run still converts it.
+TEST(Archive, APageNeverReplacesAnotherInput) {
     const std::string a = a_slide(100), b = a_slide(110);
-    harness::Options o;
-    o.links = {{"a.ps", "b.sld"}};
-    const harness::Result r = harness::run(ORBISK_BIN, {"--each", "a", "b"}, {{"a.sld", a}, {"b.sld", b}}, "", o);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "orbisk: a.ps: is an input of this command; not replaced\norbisk: 1 of 2 failed\n");
-    EXPECT_EQ(r.files.at("a.sld"), a);
-    EXPECT_EQ(r.files.at("b.sld"), b);
-    EXPECT_EQ(r.files.count("b.ps"), 1U);
+    const struct {
+        const char* link;
+        const char* to;
+        const char* page;  // the page that is written
+    } cases[] = {
+        {"a.ps", "b.sld", "b.ps"},
+        {"b.ps", "a.sld", "a.ps"},
+        {"a.ps", "tree/../b.sld", "b.ps"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.link) + " -> " + c.to);
+        harness::Options o;
+        o.links = {{c.link, c.to}};
+        o.dirs = {"tree"};
+        const harness::Result r = harness::run(ORBISK_BIN, {"--each", "a", "b"}, {{"a.sld", a}, {"b.sld", b}}, "", o);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "orbisk: " + std::string(c.link) +
+                             ": is an input of this command; not replaced\norbisk: 1 of 2 failed\n");
+        EXPECT_EQ(r.files.at("a.sld"), a);
+        EXPECT_EQ(r.files.at("b.sld"), b);
+        EXPECT_EQ(r.files.count(c.page), 1U);
+    }
 }
 
 std::string read_file(const std::filesystem::path& p) {
