@@ -121,7 +121,7 @@ void reads_of(const Input& input, const Inputs& inputs, std::vector<file::Identi
 bool Ledger::repeated(const std::string& typed, const std::string& opened) {
     const std::optional<file::Identity> id = identity(opened);
     if (!id) return false;
-    if (read_.emplace(*id, opened).second) return false;
+    if (read_.insert(*id).second) return false;
     line(typed, "given twice; converted once");
     return true;
 }
@@ -149,11 +149,19 @@ void Plan::read(const std::string& name) {
     }
 }
 
+Input Plan::input(const Step& step) const {
+    if (step.folder == 0) return {step.name, false, "", ""};
+    const std::string& named = folders[step.folder - 1];
+    if (step.kind != Step::convert) return {step.name.empty() ? named : tree::join(named, step.name), false, "", ""};
+    return {tree::join(named, step.name), true, step.name.substr(0, folder_length(step.name, "/")), named};
+}
+
 Plan plan(const Settings& s, const std::vector<std::string>& names, const Inputs& inputs) {
     Plan p;
-    auto convert = [&](Input input) {
-        reads_of(input, inputs, p.reads);
-        p.steps.push_back({Step::convert, std::move(input), {}});
+    p.called = inputs.called;
+    auto convert = [&](Step step) {
+        reads_of(p.input(step), inputs, p.reads);
+        p.steps.push_back(std::move(step));
     };
     if (!s.each || names.empty()) {
         // The last name counts; the others are said to be left out.
@@ -161,45 +169,42 @@ Plan plan(const Settings& s, const std::vector<std::string>& names, const Inputs
             say(std::to_string(names.size()) + " names given; only the last (" + names.back() +
                 ") is converted; --each converts every one");
         }
-        convert({names.empty() ? "" : names.back(), false, "", ""});
+        convert({Step::convert, 0, 0, names.empty() ? "" : names.back()});
         p.single = true;
     } else {
         for (const std::string& name : names) {
             if (!tree::is_folder(name)) {
-                convert({name, false, "", ""});
+                convert({Step::convert, 0, 0, name});
                 continue;
             }
             // A folder stands for the files below it, in the order of their
             // paths there.
             std::vector<std::string> passed;
-            const std::vector<tree::Path> found =
+            std::vector<tree::Path> found =
                 tree::files(name, inputs.exts, [&](const std::string& rel) { passed.push_back(rel); });
-            for (const std::string& rel : passed)
-                p.steps.push_back(
-                    {Step::note, {tree::join(name, rel), false, "", ""}, "a device's name on Windows; passed over"});
             const bool no_file =
                 std::none_of(found.begin(), found.end(), [](const tree::Path& f) { return f.error == 0; });
+            p.folders.push_back(name);
+            const auto folder = static_cast<std::uint32_t>(p.folders.size());
+            for (std::string& rel : passed) p.steps.push_back({Step::note, 0, folder, std::move(rel)});
             if (no_file && beside_a_file(name, inputs)) {
                 // Not the folder, which holds none of them, but the file of
                 // that base name beside it (the folder of a library's pages,
                 // beside the library).
-                convert({name, false, "", ""});
+                convert({Step::convert, 0, 0, name});
                 continue;
             }
             if (found.empty()) {
-                p.steps.push_back(
-                    {Step::failure, {name, false, "", ""}, "no " + std::string(inputs.called) + " in it"});
+                p.steps.push_back({Step::failure, 0, folder, ""});
                 continue;
             }
-            for (const auto& [rel, error] : found) {
-                if (error != 0) {
-                    // A folder that could not be read, or a file whose name
-                    // is past the system's limit: a run that failed.
-                    p.steps.push_back(
-                        {Step::failure, {rel.empty() ? name : tree::join(name, rel), false, "", ""}, {}, error});
-                    continue;
-                }
-                convert({tree::join(name, rel), true, std::string(rel.substr(0, folder_length(rel, "/"))), name});
+            for (auto& [rel, error] : found) {
+                // A folder that could not be read, or a file whose name is
+                // past the system's limit: a run that failed.
+                if (error != 0)
+                    p.steps.push_back({Step::failure, error, folder, std::move(rel)});
+                else
+                    convert({Step::convert, 0, folder, std::move(rel)});
             }
         }
     }
@@ -209,7 +214,7 @@ Plan plan(const Settings& s, const std::vector<std::string>& names, const Inputs
 }
 
 int convert(const Plan& plan, const Run& run) {
-    if (plan.single) return run(plan.steps.front().input).status;
+    if (plan.single) return run(plan.input(plan.steps.front())).status;
     int runs = 0, failed = 0, result = status::done;
     auto tally = [&](const Outcome& o) {
         runs += o.runs;
@@ -217,18 +222,19 @@ int convert(const Plan& plan, const Run& run) {
         if (o.status != status::done) result = status::failed;
     };
     for (const Step& step : plan.steps) {
+        const Input input = plan.input(step);
         switch (step.kind) {
             case Step::convert:
-                tally(run(step.input));
+                tally(run(input));
                 break;
             case Step::note:
-                line(step.input.name, step.what);
+                line(input.name, "a device's name on Windows; passed over");
                 break;
             case Step::failure:
                 if (step.error != 0)
-                    reason(step.input.name, step.error);
+                    reason(input.name, step.error);
                 else
-                    line(step.input.name, step.what);
+                    line(input.name, "no " + plan.called + " in it");
                 tally(one(status::failed));
                 break;
         }

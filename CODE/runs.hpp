@@ -5,8 +5,10 @@
 // error.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,21 +92,28 @@ struct Inputs {
 
 // What a command does, worked out before its first run: each step an input
 // to convert, or a line to say (a file passed over in a folder, a folder
-// that holds nothing to convert, which fails as a run of its own); and
-// every file its inputs are read from, sorted, that no page of the command
-// may replace.
+// that holds nothing to convert or could not be read, which fails as a run
+// of its own); and every file its inputs are read from, sorted, that no
+// page of the command may replace. Held compactly, as a walk of a large
+// archive has many steps: a file found in a folder is its path below it.
 struct Step {
-    enum Kind { convert, note, failure } kind = convert;
-    Input input;       // convert: the input; else the name the line is about
-    std::string what;  // note, failure: what the line says of it
-    int error = 0;     // failure: the system's reason (an errno value), in place of what
+    // A note is a file passed over as a device's name on Windows; a failure
+    // without an error, a folder that holds nothing to convert.
+    enum Kind : unsigned char { convert, note, failure } kind = convert;
+    int error = 0;             // failure: the system's reason (an errno value)
+    std::uint32_t folder = 0;  // the named folder the name is below (1 for the first), or 0
+    std::string name;          // the name as typed, or the path below the folder
 };
 struct Plan {
+    std::vector<std::string> folders;  // the folders named, walked
     std::vector<Step> steps;
     std::vector<file::Identity> reads;
+    std::string called;   // the files a folder stands for (".sld or .slb files")
     bool single = false;  // one run, whose status is the command's, with no closing line
     // One more file the command reads (the pen table, say).
     void read(const std::string& name);
+    // The input of a step.
+    Input input(const Step& step) const;
 };
 // The plan of the names given: without --each the last one, after a line on
 // standard error that says the others are left out; with it every one in
@@ -135,7 +144,7 @@ class Ledger {
     void wrote(const std::string& page, const std::string& name);
 
  private:
-    std::map<file::Identity, std::string> read_;     // each input, with the name it was read under
+    std::set<file::Identity> read_;                  // each input converted
     std::map<file::Identity, std::string> written_;  // each page, with the name of its input
 };
 
