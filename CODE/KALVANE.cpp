@@ -206,10 +206,10 @@ struct Command {
 // The state of one run: one plot into one page. Nothing of it outlives the
 // run.
 struct Run {
-    Run(const Command& c, page::Output& o) : cmd(c), output(o) {}
+    Run(const Command& c, page::Output& o, plat::Reader& i) : cmd(c), output(o), in(i) {}
     const Command& cmd;
     page::Output& output;
-    plat::Reader in;
+    plat::Reader& in;   // the plot, binary: the command's reader, its buffer made once
     std::string plotf;  // the plot file's name
     std::string postf;  // the page's name
     rect bbox{};
@@ -616,9 +616,11 @@ void help(bool longoptions = false) {
 
 // The run of one input, from its names to the report: how it ended.
 // Nothing of an earlier run carries over.
-plat::runs::Outcome convert(const Command& cmd, page::Output& output, const plat::runs::Input& input) {
+plat::runs::Outcome convert(const Command& cmd, page::Output& output, plat::Reader& in,
+                            const plat::runs::Input& input) {
     using plat::runs::one;
-    Run r(cmd, output);
+    const plat::Closing closing(in);
+    Run r(cmd, output, in);
     r.plotf = input.name;
     if (r.plotf.empty()) {
         con.str("\nPlot file name must be specified !\n\n");
@@ -726,8 +728,9 @@ int main(int argc, char** argv) {
     plat::runs::Plan plan = plat::runs::plan(cmd.runs, command.names, {{".plt"}, ".plt files"});
     plan.read(penfile);
     page::Output output(cmd.runs, plan.reads);
+    plat::Reader in;
     if (!output.ready()) plat::quit(failed);
     const int status =
-        plat::runs::convert(plan, [&](const plat::runs::Input& input) { return convert(cmd, output, input); });
+        plat::runs::convert(plan, [&](const plat::runs::Input& input) { return convert(cmd, output, in, input); });
     plat::quit(output.end(status, !command.names.empty()));
 }

@@ -726,8 +726,10 @@ plat::runs::Outcome library(const Command& cmd, page::Output& output, plat::Read
 }
 
 // The run of one input, from its names to the final report: how it ended.
-plat::runs::Outcome convert(const Command& cmd, page::Output& output, const plat::runs::Input& input) {
+plat::runs::Outcome convert(const Command& cmd, page::Output& output, plat::Reader& in,
+                            const plat::runs::Input& input) {
     using plat::runs::one;
+    const plat::Closing closing(in);
     if (input.name.empty()) {
         con.str("\nSlide file name must be specified.\n\n");
         return one(nothing);
@@ -738,7 +740,6 @@ plat::runs::Outcome convert(const Command& cmd, page::Output& output, const plat
     // typed out of habit; the page takes the form that was found, and the
     // messages show the upper-case names. A slide found in a folder is
     // read under its own name.
-    plat::Reader in;
     auto open = [&in, &input](const std::string& name) { return in.open(name, plat::Mode::binary, input.exact); };
     plat::Found found = input.exact ? plat::exact_input(input.name, open) : plat::find_input(input.name, ".sld", open);
     // With --each, a library named as a slide stands for its slides.
@@ -807,8 +808,9 @@ int main(int argc, char** argv) {
     // Every input is found before the first run: no page replaces any.
     const plat::runs::Plan plan = plat::runs::plan(cmd.runs, command.names, {{".sld", ".slb"}, ".sld or .slb files"});
     page::Output output(cmd.runs, plan.reads);
+    plat::Reader in;
     if (!output.ready()) plat::quit(failed);
     const int status =
-        plat::runs::convert(plan, [&](const plat::runs::Input& input) { return convert(cmd, output, input); });
+        plat::runs::convert(plan, [&](const plat::runs::Input& input) { return convert(cmd, output, in, input); });
     plat::quit(output.end(status, !command.names.empty()));
 }

@@ -128,6 +128,12 @@ bool regular(const std::string& name) {
     return stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+std::optional<Identity> regular_identity(const std::string& name) {
+    struct stat st {};
+    if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return identity_of(st);
+}
+
 bool remove_now(const char* name) { return ::unlink(name) == 0; }
 
 }  // namespace plat::file

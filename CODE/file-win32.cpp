@@ -146,6 +146,11 @@ bool regular(const std::string& name) {
     return a != INVALID_FILE_ATTRIBUTES && (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
+std::optional<Identity> regular_identity(const std::string& name) {
+    if (!regular(name)) return std::nullopt;
+    return identity(name, true);
+}
+
 bool remove_now(const char* name) {
     // The name in UTF-16 on the stack: the console's break handler may call
     // this while the program is anywhere.

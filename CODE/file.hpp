@@ -67,6 +67,9 @@ std::optional<Identity> identity(const std::string& name, bool follow_links);
 // Whether the name leads (through its links) to an ordinary file: no
 // folder, device or FIFO.
 bool regular(const std::string& name);
+// The ordinary file the name leads to (through its links), in one look;
+// none for any other (a device may be written any number of times).
+std::optional<Identity> regular_identity(const std::string& name);
 // Removes the named file. Safe to call from a signal handler: it takes no
 // memory and touches nothing but the name given.
 bool remove_now(const char* name);

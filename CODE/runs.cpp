@@ -83,10 +83,7 @@ namespace {
 
 // An ordinary file as the system tells it apart from every other; none
 // for a device, which may be written any number of times.
-std::optional<file::Identity> identity(const std::string& name) {
-    if (!file::regular(name)) return std::nullopt;
-    return file::identity(name, true);
-}
+std::optional<file::Identity> identity(const std::string& name) { return file::regular_identity(name); }
 
 void line(std::string_view name, std::string_view what) { say(std::string(name) + ": " + std::string(what)); }
 

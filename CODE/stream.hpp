@@ -270,4 +270,18 @@ class Reader {
     std::uint64_t left_ = whole;  // bytes of the window not yet read from the file
 };
 
+// A reader that a run borrows: closed when the run starts and when it
+// ends, whatever way it ends, so that no run reads what another opened;
+// its buffer is made once.
+class Closing {
+ public:
+    explicit Closing(Reader& in) : in_(in) { in_.close(); }
+    ~Closing() { in_.close(); }
+    Closing(const Closing&) = delete;
+    Closing& operator=(const Closing&) = delete;
+
+ private:
+    Reader& in_;
+};
+
 }  // namespace plat

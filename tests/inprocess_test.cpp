@@ -85,15 +85,16 @@ std::vector<std::string> pages(page::Kind kind) {
     mono.landscape = 1;
 
     const std::string ext(page::extension(kind, false));
+    plat::Reader in;  // one reader for every run, as the programs have
     for (int twice = 0; twice < 2; ++twice) {
         {
             page::Output out(s, {});
-            k::convert(kc, out, {"plan", false, "", ""});
+            k::convert(kc, out, in, {"plan", false, "", ""});
             made.push_back(contents("plan" + ext));
         }
         for (const o::Command* c : {&colour, &mono}) {
             page::Output out(s, {});
-            o::convert(*c, out, {"slide", false, "", ""});
+            o::convert(*c, out, in, {"slide", false, "", ""});
             made.push_back(contents("slide" + ext));
         }
     }
