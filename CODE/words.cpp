@@ -1,8 +1,11 @@
 #include "words.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <iterator>
 #include <limits>
+#include <utility>
 
 #include "pagesetup.hpp"
 
@@ -37,29 +40,43 @@ Option kind() {
     return setting(page::row(K).word, page::row(K).help, [](Settings& s, std::string_view) { s.kind = K; });
 }
 
-const std::array<Option, 12> table{{
-    kind<page::Kind::svg>(),
-    kind<page::Kind::pdf>(),
-    kind<page::Kind::dxf>(),
-    row("--min-width", "PT", "a width in points above 0 and at most 72, such as 0.5",
-        "every line at least PT points wide", Role::setting, takes_min_width,
-        [](Settings& s, std::string_view pt) { s.min_width = min_width(pt); }),
-    setting("--tight", "the page's box around the drawing, not the sheet",
-            [](Settings& s, std::string_view) { s.tight = true; }),
-    setting("--each", "convert every name given; a folder: every file below it",
-            [](Settings& s, std::string_view) { s.each = true; }),
-    row("--dir", "DIR", "a folder", "write the pages into DIR", Role::setting, nullptr,
-        [](Settings& s, std::string_view dir) { s.outdir = dir; }),
-    row("--book", "FILE", "a file name", "every page into one PDF document FILE", Role::setting, nullptr,
-        [](Settings& s, std::string_view file) {
-            s.book = file;
-            s.each = true;
-        }),
-    setting("--quiet", "nothing on standard output", [](Settings& s, std::string_view) { s.quiet = true; }),
-    row("--", "", "", "the words after it are names", Role::end, nullptr, nullptr),
-    row("--help", "", "", "this text", Role::help, nullptr, nullptr),
-    row("--version", "", "", "the version", Role::version, nullptr, nullptr),
-}};
+// The words of every kind but the first, the default, which needs none.
+template <std::size_t... K>
+std::array<Option, sizeof...(K)> kind_words(std::index_sequence<K...> /*kinds*/) {
+    return {kind<page::kinds[K + 1].kind>()...};
+}
+
+// The words of the kinds, then the others.
+template <std::size_t N, std::size_t M>
+std::array<Option, N + M> joined(const std::array<Option, N>& a, const std::array<Option, M>& b) {
+    std::array<Option, N + M> t;
+    std::copy(a.begin(), a.end(), t.begin());
+    std::copy(b.begin(), b.end(), t.begin() + N);
+    return t;
+}
+
+const auto table =
+    joined(kind_words(std::make_index_sequence<std::size(page::kinds) - 1>()),
+           std::array<Option, 9>{{
+               row("--min-width", "PT", "a width in points above 0 and at most 72, such as 0.5",
+                   "every line at least PT points wide", Role::setting, takes_min_width,
+                   [](Settings& s, std::string_view pt) { s.min_width = min_width(pt); }),
+               setting("--tight", "the page's box around the drawing, not the sheet",
+                       [](Settings& s, std::string_view) { s.tight = true; }),
+               setting("--each", "convert every name given; a folder: every file below it",
+                       [](Settings& s, std::string_view) { s.each = true; }),
+               row("--dir", "DIR", "a folder", "write the pages into DIR", Role::setting, nullptr,
+                   [](Settings& s, std::string_view dir) { s.outdir = dir; }),
+               row("--book", "FILE", "a file name", "every page into one PDF document FILE", Role::setting, nullptr,
+                   [](Settings& s, std::string_view file) {
+                       s.book = file;
+                       s.each = true;
+                   }),
+               setting("--quiet", "nothing on standard output", [](Settings& s, std::string_view) { s.quiet = true; }),
+               row("--", "", "", "the words after it are names", Role::end, nullptr, nullptr),
+               row("--help", "", "", "this text", Role::help, nullptr, nullptr),
+               row("--version", "", "", "the version", Role::version, nullptr, nullptr),
+           }});
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
