@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -196,9 +197,16 @@ void take(const Member& m, std::set<std::string>& files) {
     }
     // The names come from the library: a link or a device found at one is
     // replaced by the slide, never written through.
+    // Nor is the library itself, under another name, ever written.
     plat::WholeFile slide(out);
-    if (!slide.create(path, plat::Mode::binary, plat::Replacement::Links::replace)) {
-        problem(m, "not written: " + path + " cannot be created (" + reason() + ")");
+    const std::optional<plat::file::Identity> library = in.identity();
+    std::span<const plat::file::Identity> keep;
+    if (library) keep = {&*library, 1};
+    if (!slide.create(path, plat::Mode::binary, plat::Replacement::Links::replace, keep)) {
+        if (slide.is_input())
+            problem(m, "not written: " + path + " is the library itself");
+        else
+            problem(m, "not written: " + path + " cannot be created (" + reason() + ")");
         return;
     }
     const std::uint64_t n = pass(&out, limit);

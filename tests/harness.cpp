@@ -84,6 +84,10 @@ void prepare(const std::string& dir, const Files& files, const Options& o) {
         make_parents(dir, name);
         must(symlink(target.c_str(), (dir + "/" + name).c_str()) == 0, "symlink " + name);
     }
+    for (const auto& [name, file] : o.hard) {
+        make_parents(dir, name);
+        must(link((dir + "/" + file).c_str(), (dir + "/" + name).c_str()) == 0, "link " + name);
+    }
     for (const auto& [name, number] : o.devices) {
         make_parents(dir, name);
         must(mknod((dir + "/" + name).c_str(), S_IFCHR | 0666, static_cast<dev_t>(number)) == 0, "mknod " + name);

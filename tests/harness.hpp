@@ -16,6 +16,7 @@ struct Options {
     long long fsize_limit = -1;                // RLIMIT_FSIZE in bytes, SIGXFSZ ignored; -1: none
     double timeout = 20;                       // seconds before the run is killed
     std::map<std::string, std::string> links;  // symbolic links: name -> target
+    std::map<std::string, std::string> hard;   // hard links: name -> a file given
     std::vector<std::string> dirs;             // extra empty folders to make
     std::vector<std::string> readonly;         // names to chmod 0444 (folders 0555) before the run
     std::map<std::string, unsigned> modes;     // files to chmod before the run: name -> permission bits

@@ -630,6 +630,19 @@ TEST(Safety, APlantedLinkIsReplacedNotFollowed) {
         0, with(files, {{"sub/a.sld", A}, {"sub/b.sld", B}, {"sub/c.sld", C}}));
 }
 
+// The library under another name (a hard link at a member's file) is never
+// written, -f or not.
+TEST(Safety, TheLibraryItselfIsNeverWritten) {
+    if (harness::windows()) GTEST_SKIP() << "hard links are made here by the system's own call";
+    const std::string lib = library({{"A", A}, {"B", B}});
+    const Files files{{"lib.slb", lib}};
+    harness::Options o;
+    o.hard = {{"a.sld", "lib.slb"}};
+    expect_run(split({"-f", "lib"}, files, o),
+               "lib.slb: member 1 (A): not written: a.sld is the library itself\n" + wrote("B", "b.sld", B.size()),
+               problems(1), 1, with(files, {{"a.sld", lib}, {"b.sld", B}}));
+}
+
 // A full disk, or a file-size limit, anywhere in a member: that member is
 // not written and leaves no file behind, the others are written whole.
 TEST(Safety, EachMemberIsWrittenWholeOrNotAtAll) {
