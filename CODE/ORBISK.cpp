@@ -807,10 +807,8 @@ int main(int argc, char** argv) {
     }
     // Every input is found before the first run: no page replaces any.
     const plat::runs::Plan plan = plat::runs::plan(cmd.runs, command.names, {{".sld", ".slb"}, ".sld or .slb files"});
-    page::Output output(cmd.runs, plan.reads);
-    plat::Reader in;
-    if (!output.ready()) plat::quit(failed);
-    const int status =
-        plat::runs::convert(plan, [&](const plat::runs::Input& input) { return convert(cmd, output, in, input); });
-    plat::quit(output.end(status, !command.names.empty()));
+    plat::quit(page::run_command(cmd.runs, plan, !command.names.empty(),
+                                 [&](page::Output& output, plat::Reader& in, const plat::runs::Input& input) {
+                                     return convert(cmd, output, in, input);
+                                 }));
 }

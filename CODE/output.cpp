@@ -99,4 +99,13 @@ Output::Finished Output::finish(const std::string& page, const std::string& read
 
 int Output::end(int status, bool named) { return finish_command(book_, status, named); }
 
+int run_command(const plat::runs::Settings& s, const plat::runs::Plan& plan, bool named, const Conversion& convert) {
+    Output output(s, plan.reads);
+    if (!output.ready()) return plat::status::failed;
+    plat::Reader in;
+    const int status =
+        plat::runs::convert(plan, [&](const plat::runs::Input& input) { return convert(output, in, input); });
+    return output.end(status, named);
+}
+
 }  // namespace page

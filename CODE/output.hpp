@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -128,5 +129,15 @@ class Output {
     bool large_ = false;
     bool told_in_place_ = false;
 };
+
+// How a program converts one input into the command's output, reading it
+// with the command's reader: how its runs ended.
+using Conversion = std::function<plat::runs::Outcome(Output& output, plat::Reader& in, const plat::runs::Input& input)>;
+
+// The runs of a command of these settings, found before the first (plan):
+// its output made and the book checked against every input, each input
+// converted in turn with one reader, and the book finished where the
+// command named anything. The command's exit status.
+int run_command(const plat::runs::Settings& s, const plat::runs::Plan& plan, bool named, const Conversion& convert);
 
 }  // namespace page

@@ -18,26 +18,6 @@ namespace plat {
 
 namespace {
 
-// The C library's error number for the system's error, for the reason a
-// failed replacement gives.
-int errno_of(DWORD error) {
-    switch (error) {
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-            return ENOENT;
-        case ERROR_ACCESS_DENIED:
-        case ERROR_SHARING_VIOLATION:
-            return EACCES;
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL:
-            return ENOSPC;
-        case ERROR_WRITE_PROTECT:
-            return EROFS;
-        default:
-            return EIO;
-    }
-}
-
 std::string directory_of(const std::string& name) {
     const auto slash = name.find_last_of("/\\:");
     return slash == std::string::npos ? "" : name.substr(0, slash + 1);

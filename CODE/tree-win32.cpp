@@ -8,30 +8,6 @@
 
 namespace plat::tree {
 
-namespace {
-
-// The C library's reason for why a folder could not be listed.
-int reason(DWORD error) {
-    switch (error) {
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-            return ENOENT;
-        case ERROR_ACCESS_DENIED:
-        case ERROR_SHARING_VIOLATION:
-            return EACCES;
-        case ERROR_DIRECTORY:
-            return ENOTDIR;
-        case ERROR_FILENAME_EXCED_RANGE:
-            return ENAMETOOLONG;
-        case ERROR_INVALID_NAME:
-            return EINVAL;
-        default:
-            return EIO;
-    }
-}
-
-}  // namespace
-
 std::vector<Entry> list(const std::string& folder) {
     std::vector<Entry> entries;
     // The folder's entries, named as its name is joined to them (join()):
@@ -44,7 +20,7 @@ std::vector<Entry> list(const std::string& folder) {
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         // None at all, not even "." (the root of an empty drive).
-        errno = error == ERROR_FILE_NOT_FOUND ? 0 : reason(error);
+        errno = error == ERROR_FILE_NOT_FOUND ? 0 : errno_of(error);
         return entries;
     }
     do {
@@ -60,7 +36,7 @@ std::vector<Entry> list(const std::string& folder) {
     } while (FindNextFileW(h, &data));
     const DWORD error = GetLastError();
     FindClose(h);
-    errno = error == ERROR_NO_MORE_FILES ? 0 : reason(error);
+    errno = error == ERROR_NO_MORE_FILES ? 0 : errno_of(error);
     return entries;
 }
 
