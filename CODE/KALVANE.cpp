@@ -107,16 +107,20 @@ void showpendata(const table& peninfo) {
     con.str("\n\n\n");
 }
 
-// Standard input ended inside the dialogue: nothing is saved.
-[[noreturn]] void abandon() {
+// Standard input ended inside the dialogue (the first run's, with fullconf):
+// nothing is saved, and standard error says so, for a run without a
+// terminal.
+[[noreturn]] void abandon(int fullconf) {
     con.str("\nEnd of input: pen configuration abandoned.\n\n");
+    plat::say(fullconf != 0 ? "PEN.CFG: not found, and the pen dialogue ended at the end of its input"
+                            : "the pen dialogue ended at the end of its input; PEN.CFG is unchanged");
     plat::quit(failed);
 }
 
 // Reads a number under a prompt; as long as what is typed is no number, one
 // word of it is passed over and the prompt comes again.
 template <class Number, class Prompt>
-Number readnumber(plat::keyboard::Got (*read)(Number&), Prompt prompt) {
+Number readnumber(plat::keyboard::Got (*read)(Number&), Prompt prompt, int fullconf) {
     for (;;) {
         prompt();
         Number v = 0;
@@ -129,19 +133,19 @@ Number readnumber(plat::keyboard::Got (*read)(Number&), Prompt prompt) {
                 if (plat::keyboard::skipword()) continue;
                 [[fallthrough]];
             case plat::keyboard::Got::end:
-                abandon();
+                abandon(fullconf);
         }
     }
 }
 
 template <class Prompt>
-long long readpenno(Prompt prompt) {
-    return readnumber(plat::keyboard::integer, prompt);
+long long readpenno(Prompt prompt, int fullconf) {
+    return readnumber(plat::keyboard::integer, prompt, fullconf);
 }
 
 template <class Prompt>
-float readwidth(Prompt prompt) {
-    return readnumber(plat::keyboard::real, prompt);
+float readwidth(Prompt prompt, int fullconf) {
+    return readnumber(plat::keyboard::real, prompt, fullconf);
 }
 
 // The pen dialogue: with fullconf, every pen's width in turn; without, single
@@ -150,11 +154,13 @@ float readwidth(Prompt prompt) {
 int reconfig(table& peninfo, int fullconf) {
     if (fullconf != 0) {
         for (int i = 1; i <= npens; ++i) {
-            float w = readwidth([i] {
-                con.str("\nEnter width for Pen Number ");
-                con.d(i);
-                con.str(": ");
-            });
+            float w = readwidth(
+                [i] {
+                    con.str("\nEnter width for Pen Number ");
+                    con.d(i);
+                    con.str(": ");
+                },
+                fullconf);
             peninfo[i - 1].penno = static_cast<std::int16_t>(i);
             peninfo[i - 1].width = w;
         }
@@ -163,9 +169,10 @@ int reconfig(table& peninfo, int fullconf) {
     } else {
         for (;;) {
             showpendata(peninfo);
-            long long modpen = readpenno([] { con.str("\nEnter the pen number you wish to modify <0 to exit>: "); });
+            long long modpen =
+                readpenno([] { con.str("\nEnter the pen number you wish to modify <0 to exit>: "); }, fullconf);
             if (modpen >= 1 && modpen <= npens) {
-                peninfo[modpen - 1].width = readwidth([] { con.str("\nEnter the new width value: "); });
+                peninfo[modpen - 1].width = readwidth([] { con.str("\nEnter the new width value: "); }, fullconf);
             } else if (modpen == 0) {
                 showpendata(peninfo);
                 break;
@@ -175,7 +182,7 @@ int reconfig(table& peninfo, int fullconf) {
 
     con.str("\nKeep configuration changes ? <Y>: ");
     int ch = plat::keyboard::key();
-    if (ch < 0) abandon();
+    if (ch < 0) abandon(fullconf);
     int status = done;
     if (ch == 'y' || ch == 'Y' || ch == '\r' || ch == '\n')
         status = writependata(peninfo);

@@ -300,7 +300,11 @@ TEST(SeveralNames, OnlyTheLastConvertsAndStandardErrorSaysSo) {
         {"not after the usage text", ORBISK_BIN, {"a", "b", "-?"}, ofiles, ""},
         {"not after --help", KALVANE_BIN, {"a", "b", "--help"}, kfiles, ""},
         {"not after --version", ORBISK_BIN, {"a", "b", "--version"}, ofiles, ""},
-        {"not after the first-run dialogue", KALVANE_BIN, {"a", "b"}, {}, ""},
+        {"not after the first-run dialogue, which ends with its own line",
+         KALVANE_BIN,
+         {"a", "b"},
+         {},
+         "kalvane: PEN.CFG: not found, and the pen dialogue ended at the end of its input\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -698,17 +698,20 @@ TEST(PenDialogue, EditModeScripted) {
 
 TEST(PenDialogue, EndOfInputAbandonsIt) {
     const std::string gone = "\nEnd of input: pen configuration abandoned.\n\n";
+    // Standard error says so too, for a run with no one at the console.
+    const std::string first = "kalvane: PEN.CFG: not found, and the pen dialogue ended at the end of its input\n";
+    const std::string edit = "kalvane: the pen dialogue ended at the end of its input; PEN.CFG is unchanged\n";
     struct {
         std::vector<std::string> words;
         bool have_table;
-        std::string input, out;
+        std::string input, out, err;
     } cases[] = {
-        {{}, false, "", banner + missing + prompts_for(1, 1) + gone},
-        {{}, false, "1 2 3 x", banner + missing + prompts_for(1, 4) + prompts_for(4, 4) + gone},
-        {{"-R"}, true, "", banner + table(standard_rows) + pick + gone},
-        {{"-R"}, true, "4", banner + table(standard_rows) + pick + newwidth + gone},
-        {{"-R"}, true, "0", banner + table(standard_rows) + pick + table(standard_rows) + keep + gone},
-        {{"-R"}, true, "0\n", banner + table(standard_rows) + pick + table(standard_rows) + keep + gone},
+        {{}, false, "", banner + missing + prompts_for(1, 1) + gone, first},
+        {{}, false, "1 2 3 x", banner + missing + prompts_for(1, 4) + prompts_for(4, 4) + gone, first},
+        {{"-R"}, true, "", banner + table(standard_rows) + pick + gone, edit},
+        {{"-R"}, true, "4", banner + table(standard_rows) + pick + newwidth + gone, edit},
+        {{"-R"}, true, "0", banner + table(standard_rows) + pick + table(standard_rows) + keep + gone, edit},
+        {{"-R"}, true, "0\n", banner + table(standard_rows) + pick + table(standard_rows) + keep + gone, edit},
     };
     for (const auto& c : cases) {
         harness::Files files;
@@ -716,6 +719,7 @@ TEST(PenDialogue, EndOfInputAbandonsIt) {
         auto r = harness::run(KALVANE_BIN, c.words, files, c.input);
         EXPECT_EQ(r.status, 1) << c.input;
         EXPECT_EQ(r.out, c.out) << c.input;
+        EXPECT_EQ(r.err, c.err) << c.input;
         EXPECT_EQ(r.files, files) << c.input;
     }
 }
