@@ -146,7 +146,7 @@ void help() { plat::out().str("\nCall as: FENWIX <input .plt file> <output .eps 
 
 // The long options: the two words every program knows, and no other.
 using Role = plat::longopts::Role;
-constexpr std::array<plat::longopts::Spec, 2> options{{
+constexpr std::array<plat::longopts::Item, 2> options{{
     {"--help", "", "", "", Role::help, nullptr},
     {"--version", "", "", "", Role::version, nullptr},
 }};

@@ -352,7 +352,7 @@ void usage() {
 // letter that takes a value (-d DIR, or -dDIR). The usage text is written
 // out above.
 using Role = plat::longopts::Role;
-constexpr std::array<plat::longopts::Spec, 5> options{{
+constexpr std::array<plat::longopts::Item, 5> options{{
     {"--each", "", "", "", Role::setting, nullptr},
     {"--", "", "", "", Role::end, nullptr},
     {"--help", "", "", "", Role::help, nullptr},

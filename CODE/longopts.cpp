@@ -7,7 +7,7 @@ namespace plat::longopts {
 namespace {
 
 // The word and the name of its value, as the first column shows them.
-std::string column(const Spec& o) {
+std::string column(const Item& o) {
     std::string c(o.word);
     if (!o.value.empty()) {
         c.push_back(' ');
@@ -16,14 +16,14 @@ std::string column(const Spec& o) {
     return c;
 }
 
-bool long_word(const Spec& o) { return o.word.starts_with("--"); }
+bool long_word(const Item& o) { return o.word.starts_with("--"); }
 
 // The row of a word of two dashes, and its value where the word holds one
 // ("--dir=pages"); none (the table's size) for a word the table does not
 // know.
 std::size_t find(const Table& table, std::string_view word, std::string_view& value, bool& joined) {
     for (std::size_t r = 0; r < table.size(); ++r) {
-        const Spec& o = table[r];
+        const Item& o = table[r];
         if (!long_word(o)) continue;
         if (word == o.word) {
             joined = false;
@@ -44,7 +44,7 @@ std::size_t find(const Table& table, std::string_view word, std::string_view& va
 std::size_t find_letter(const Table& table, std::string_view word, std::size_t& at) {
     for (at = 1; at < word.size(); ++at) {
         for (std::size_t r = 0; r < table.size(); ++r) {
-            const Spec& o = table[r];
+            const Item& o = table[r];
             if (o.word.size() == 2 && o.word[0] == '-' && o.word[1] == word[at] && !o.value.empty()) return r;
         }
     }

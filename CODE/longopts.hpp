@@ -20,7 +20,7 @@ namespace plat::longopts {
 enum class Role { setting, end, help, version };
 
 // A row of a table, as the reader reads it.
-struct Spec {
+struct Item {
     std::string_view word;   // "--dir"; or "-d", a letter that takes a value
     std::string_view value;  // its value as --help names it ("DIR"); empty: it takes none
     std::string_view what;   // what its value is, for the line when it has none ("a folder")
@@ -34,7 +34,7 @@ struct Spec {
 // A row of a program's table: what the reader reads, and the option's
 // effect on the program's settings, given its value.
 template <class Settings>
-struct Option : Spec {
+struct Option : Item {
     void (*set)(Settings& s, std::string_view value) = nullptr;
 };
 
@@ -49,16 +49,16 @@ class Table {
     Table(const std::array<Row, N>& rows) : Table(std::span<const Row>(rows)) {}
 
     std::size_t size() const { return size_; }
-    const Spec& operator[](std::size_t i) const { return at_(rows_, i); }
+    const Item& operator[](std::size_t i) const { return at_(rows_, i); }
 
  private:
     template <class Row>
-    static const Spec& at(const void* rows, std::size_t i) {
+    static const Item& at(const void* rows, std::size_t i) {
         return std::span<const Row>(static_cast<const Row*>(rows), i + 1)[i];
     }
     const void* rows_ = nullptr;
     std::size_t size_ = 0;
-    const Spec& (*at_)(const void* rows, std::size_t i) = nullptr;
+    const Item& (*at_)(const void* rows, std::size_t i) = nullptr;
 };
 
 // The block --help prints after the usage text: a line for each long
@@ -81,7 +81,7 @@ struct Word {
     std::string_view text;  // the word
     // option, no_value: its row, and the row's place in the table; letter:
     // the row of its first letter that takes a value, if any.
-    const Spec* option{};
+    const Item* option{};
     std::size_t row = 0;
     // option: its value; letter: the value of that letter, the rest of the
     // word after it or else the next word.
