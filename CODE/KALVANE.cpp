@@ -675,7 +675,7 @@ plat::runs::Outcome convert(const Command& cmd, page::Output& output, plat::Read
         con.d(static_cast<std::int8_t>(adiver));
     }
     const std::string title(plat::last_part(found.name));
-    output.mark(plat::runs::outline(input));
+    output.mark(input);
     return one(output.draw<psmode>([&](auto& doc) { return drawplot(r, doc, title); }));
 }
 

@@ -667,7 +667,6 @@ plat::runs::Outcome library(const Command& cmd, page::Output& output, plat::Read
     // name (slidelib::member_folder), beside it or below --dir.
     const std::string_view last = plat::last_part(libname);
     const std::string folder = lib::member_folder(libname);
-    const std::string beside = libname.substr(0, plat::folder_length(libname)) + folder;
     if (!l.problems.empty()) {
         for (const std::string& p : l.problems) plat::runs::failure(libname, p);
         count(failed);
@@ -699,21 +698,13 @@ plat::runs::Outcome library(const Command& cmd, page::Output& output, plat::Read
             continue;
         }
         const std::string file = lib::member_file(m, page_extension(cmd));
-        const std::string target =
-            cmd.runs.outdir.empty() ? output.place_below(input, beside, file) : output.place_below(input, folder, file);
+        const std::string target = output.place_member(input, libname, folder, file);
         if (!output.book() && output.ledger().written_before(member, target)) {
             count(failed);
             continue;
         }
-        if (output.book()) {
-            std::vector<std::string> path = plat::runs::outline(input);
-            path.push_back(lib::shown(m.name));
-            output.mark(std::move(path));
-        } else if (cmd.runs.outdir.empty()) {
-            output.make_folder(beside);
-        } else {
-            output.make_place({input.name, input.exact, plat::tree::join(input.below, folder + "/"), input.folder});
-        }
+        output.mark(input, lib::shown(m.name));
+        output.make_member_place(input, libname, folder);
         r.slidef = member;
         r.postf = target;
         plat::upcase(r.slidef);
@@ -752,7 +743,7 @@ plat::runs::Outcome convert(const Command& cmd, page::Output& output, plat::Read
     r.readname = found.name;
     std::string outname = output.place(input, plat::page_name(found, page_extension(cmd)));
     if (!output.book() && found.opened && output.ledger().written_before(found.name, outname)) return one(failed);
-    output.mark(plat::runs::outline(input));
+    output.mark(input);
     r.slidef = found.base + ".sld";
     r.postf = outname;
     plat::upcase(r.slidef);

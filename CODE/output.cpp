@@ -34,12 +34,17 @@ std::string Output::place(const plat::runs::Input& input, const std::string& pag
     return plat::in_folder(plat::tree::join(s_.outdir, input.below), page);
 }
 
-std::string Output::place_below(const plat::runs::Input& input, const std::string& folder,
-                                const std::string& page) const {
+std::string Output::members(const plat::runs::Input& input, const std::string& libname,
+                            const std::string& folder) const {
+    if (s_.outdir.empty()) return libname.substr(0, plat::folder_length(libname)) + folder;
+    return plat::tree::join(s_.outdir, plat::tree::join(input.below, folder + "/"));
+}
+
+std::string Output::place_member(const plat::runs::Input& input, const std::string& libname, const std::string& folder,
+                                 const std::string& page) const {
     if (book_) return book_->name();
-    if (!s_.outdir.empty())
-        return plat::in_folder(plat::tree::join(s_.outdir, plat::tree::join(input.below, folder + "/")), page);
-    return plat::tree::join(folder, page);
+    const std::string dir = members(input, libname, folder);
+    return s_.outdir.empty() ? plat::tree::join(dir, page) : plat::in_folder(dir, page);
 }
 
 void Output::make_folder(const std::string& dir) {
@@ -50,6 +55,11 @@ void Output::make_folder(const std::string& dir) {
 void Output::make_place(const plat::runs::Input& input) {
     if (!s_.outdir.empty() && !input.below.empty() && plat::tree::is_folder(s_.outdir))
         make_folder(plat::tree::join(s_.outdir, input.below));
+}
+
+void Output::make_member_place(const plat::runs::Input& input, const std::string& libname, const std::string& folder) {
+    if (book_ || (!s_.outdir.empty() && !plat::tree::is_folder(s_.outdir))) return;
+    make_folder(members(input, libname, folder));
 }
 
 Output::Opened Output::open(const std::string& page, std::optional<plat::file::Identity> own, plat::Mode psmode) {

@@ -42,9 +42,11 @@ class Output {
     // beside the input, or with --dir in the folder of --dir, below it as
     // the input is below its named folder.
     std::string place(const plat::runs::Input& input, const std::string& page) const;
-    // The same for a page in a folder of its own below the input's place
-    // (a library's member): folder/page there.
-    std::string place_below(const plat::runs::Input& input, const std::string& folder, const std::string& page) const;
+    // The same for the page of a member of the library read under libname,
+    // the input: in the members' folder (slidelib::member_folder), beside
+    // the library or in its place below --dir.
+    std::string place_member(const plat::runs::Input& input, const std::string& libname, const std::string& folder,
+                             const std::string& page) const;
 
     // What the command read and wrote so far.
     plat::runs::Ledger& ledger() { return ledger_; }
@@ -62,9 +64,9 @@ class Output {
     // --dir is there and they are not (once a command each); a folder that
     // cannot be made is left to the page's creation to report.
     void make_place(const plat::runs::Input& input);
-    // Makes the folder dir and those above it, where missing (once a
-    // command).
-    void make_folder(const std::string& dir);
+    // Makes the members' folder of that library, below --dir where --dir is
+    // there.
+    void make_member_place(const plat::runs::Input& input, const std::string& libname, const std::string& folder);
 
     // Opens the page of that name for a run of the input whose file is own
     // (none: a device, a pipe), or readies the book. Its PostScript is
@@ -81,8 +83,16 @@ class Output {
     bool tight(bool eps, const std::string& page);
 
     // The item of the next page in the book's outline.
-    void mark(std::vector<std::string> path) {
-        if (book_) book_->doc().mark(std::move(path));
+    // The input's item in the book's outline, or that of a member of the
+    // library that the input is (its name as shown).
+    void mark(const plat::runs::Input& input) {
+        if (book_) book_->doc().mark(plat::runs::outline(input));
+    }
+    void mark(const plat::runs::Input& input, const std::string& member) {
+        if (!book_) return;
+        std::vector<std::string> path = plat::runs::outline(input);
+        path.push_back(member);
+        book_->doc().mark(std::move(path));
     }
 
     // draw(document) for the run's document: the book's, or a new one of
@@ -119,6 +129,12 @@ class Output {
     int end(int status, bool named);
 
  private:
+    // The members' folder of the library read under libname, the input.
+    std::string members(const plat::runs::Input& input, const std::string& libname, const std::string& folder) const;
+    // Makes the folder dir and those above it, where missing (once a
+    // command).
+    void make_folder(const std::string& dir);
+
     plat::runs::Settings s_;
     std::vector<plat::file::Identity> reads_;
     std::set<std::string> made_;  // the folders made for pages

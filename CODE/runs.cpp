@@ -81,10 +81,6 @@ Outcome one(int status) { return {1, status == status::done ? 0 : 1, status}; }
 
 namespace {
 
-// An ordinary file as the system tells it apart from every other; none
-// for a device, which may be written any number of times.
-std::optional<file::Identity> identity(const std::string& name) { return file::regular_identity(name); }
-
 void line(std::string_view name, std::string_view what) { say(std::string(name) + ": " + std::string(what)); }
 
 // Whether a file of the name with one of the extensions is there, as typed
@@ -102,7 +98,7 @@ bool beside_a_file(const std::string& name, const Inputs& inputs) {
 // each of the extensions.
 void reads_of(const Input& input, const Inputs& inputs, std::vector<file::Identity>& reads) {
     auto take = [&reads](const std::string& name) {
-        const std::optional<file::Identity> id = identity(name);
+        const std::optional<file::Identity> id = file::regular_identity(name);
         if (id) reads.push_back(*id);
         return id.has_value();
     };
@@ -116,7 +112,7 @@ void reads_of(const Input& input, const Inputs& inputs, std::vector<file::Identi
 }  // namespace
 
 bool Ledger::repeated(const std::string& typed, const std::string& opened) {
-    const std::optional<file::Identity> id = identity(opened);
+    const std::optional<file::Identity> id = file::regular_identity(opened);
     if (!id) return false;
     if (read_.insert(*id).second) return false;
     line(typed, "given twice; converted once");
@@ -124,7 +120,7 @@ bool Ledger::repeated(const std::string& typed, const std::string& opened) {
 }
 
 bool Ledger::written_before(const std::string& name, const std::string& page) {
-    const std::optional<file::Identity> id = identity(page);
+    const std::optional<file::Identity> id = file::regular_identity(page);
     if (!id) return false;
     const auto at = written_.find(*id);
     if (at == written_.end()) return false;
@@ -133,7 +129,7 @@ bool Ledger::written_before(const std::string& name, const std::string& page) {
 }
 
 void Ledger::wrote(const std::string& page, const std::string& name) {
-    if (const std::optional<file::Identity> id = identity(page)) written_[*id] = name;
+    if (const std::optional<file::Identity> id = file::regular_identity(page)) written_[*id] = name;
 }
 
 void failure(std::string_view name, std::string_view what) { line(name, what); }
@@ -141,7 +137,7 @@ void failure(std::string_view name, std::string_view what) { line(name, what); }
 void note(std::string_view name, std::string_view what) { line(name, what); }
 
 void Plan::read(const std::string& name) {
-    if (const std::optional<file::Identity> id = identity(name)) {
+    if (const std::optional<file::Identity> id = file::regular_identity(name)) {
         reads.insert(std::lower_bound(reads.begin(), reads.end(), *id), *id);
     }
 }
