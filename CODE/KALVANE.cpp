@@ -50,30 +50,52 @@ constexpr int npens = 16;
 
 using table = std::array<pens, npens>;  // entry k is pen k + 1
 
-const char* const penfile = "pen.cfg";
+// The file of the pen table: PEN.CFG, or the one --pens names; and its
+// name as the lines on standard error show it.
+struct PenFile {
+    std::string name = "pen.cfg";
+    std::string shown = "PEN.CFG";
+    bool named = false;  // --pens named it
+};
 
-// Loads the table from PEN.CFG: at most its first 96 bytes, the rest of the
-// table keeping its zeros. 1 when the file cannot be opened.
-int readpendata(table& peninfo) {
+PenFile penfile(const plat::runs::Settings& s) {
+    if (s.pens.empty()) return {};
+    return {s.pens, s.pens, true};
+}
+
+// Loads the table from the file of that name: at most its first 96 bytes,
+// the rest of the table keeping its zeros. False, errno telling why, when
+// the file cannot be opened.
+bool loadpens(table& peninfo, const std::string& name) {
     plat::Reader f;
-    if (!f.open(penfile, plat::Mode::binary)) {
-        con.mute(false);  // the pen dialogue follows, quiet or not
-        con.str("\nConfiguration file PEN.CFG not found");
-        return 1;
-    }
+    if (!f.open(name, plat::Mode::binary)) return false;
     unsigned char image[npens * pensize] = {};
     f.read(image, sizeof image);
     for (int k = 0; k < npens; ++k) {
         peninfo[k].penno = static_cast<std::int16_t>(plat::le16(image + k * pensize));
         peninfo[k].width = plat::lefloat(image + k * pensize + 2);
     }
-    return 0;
+    return true;
+}
+
+// Loads the command's pen table. 1 when there is none, for the first-run
+// dialogue; a table that --pens names and that is there but cannot be
+// read ends the program.
+int readpendata(table& peninfo, const PenFile& pf) {
+    if (loadpens(peninfo, pf.name)) return 0;
+    if (pf.named && errno != ENOENT) {
+        plat::reason(pf.name, errno);
+        plat::quit(nothing);
+    }
+    con.mute(false);  // the pen dialogue follows, quiet or not
+    con.str("\nConfiguration file PEN.CFG not found");
+    return 1;
 }
 
 // Saves the table as the 96-byte image PEN.CFG holds. The file is replaced
 // whole, as a page is, so a failed save leaves the old table as it was. 0
 // when saved.
-int writependata(const table& peninfo) {
+int writependata(const table& peninfo, const PenFile& pf) {
     unsigned char image[npens * pensize];
     for (int k = 0; k < npens; ++k) {
         plat::putle16(image + k * pensize, static_cast<std::uint16_t>(peninfo[k].penno));
@@ -81,13 +103,13 @@ int writependata(const table& peninfo) {
     }
     plat::Writer f;
     plat::WholeFile table(f);
-    if (!table.create(penfile, plat::Mode::binary)) {
-        plat::report({"\nError opening file ", ".", true}, penfile, penfile, errno);
+    if (!table.create(pf.name, plat::Mode::binary)) {
+        plat::report({"\nError opening file ", ".", true}, pf.name, pf.name, errno);
         return 1;
     }
     f.raw(std::string_view(reinterpret_cast<const char*>(image), sizeof image));
     if (!table.finish()) {
-        plat::report({"\nError writing file ", ".", true}, penfile, penfile, table.error());
+        plat::report({"\nError writing file ", ".", true}, pf.name, pf.name, table.error());
         return 1;
     }
     con.str("\nPen information written to disk file PEN.CFG");
@@ -110,17 +132,17 @@ void showpendata(const table& peninfo) {
 // Standard input ended inside the dialogue (the first run's, with fullconf):
 // nothing is saved, and standard error says so, for a run without a
 // terminal.
-[[noreturn]] void abandon(int fullconf) {
+[[noreturn]] void abandon(int fullconf, const PenFile& pf) {
     con.str("\nEnd of input: pen configuration abandoned.\n\n");
-    plat::say(fullconf != 0 ? "PEN.CFG: not found, and the pen dialogue ended at the end of its input"
-                            : "the pen dialogue ended at the end of its input; PEN.CFG is unchanged");
+    plat::say(fullconf != 0 ? pf.shown + ": not found, and the pen dialogue ended at the end of its input"
+                            : "the pen dialogue ended at the end of its input; " + pf.shown + " is unchanged");
     plat::quit(failed);
 }
 
 // Reads a number under a prompt; as long as what is typed is no number, one
 // word of it is passed over and the prompt comes again.
 template <class Number, class Prompt>
-Number readnumber(plat::keyboard::Got (*read)(Number&), Prompt prompt, int fullconf) {
+Number readnumber(plat::keyboard::Got (*read)(Number&), Prompt prompt, int fullconf, const PenFile& pf) {
     for (;;) {
         prompt();
         Number v = 0;
@@ -133,25 +155,25 @@ Number readnumber(plat::keyboard::Got (*read)(Number&), Prompt prompt, int fullc
                 if (plat::keyboard::skipword()) continue;
                 [[fallthrough]];
             case plat::keyboard::Got::end:
-                abandon(fullconf);
+                abandon(fullconf, pf);
         }
     }
 }
 
 template <class Prompt>
-long long readpenno(Prompt prompt, int fullconf) {
-    return readnumber(plat::keyboard::integer, prompt, fullconf);
+long long readpenno(Prompt prompt, int fullconf, const PenFile& pf) {
+    return readnumber(plat::keyboard::integer, prompt, fullconf, pf);
 }
 
 template <class Prompt>
-float readwidth(Prompt prompt, int fullconf) {
-    return readnumber(plat::keyboard::real, prompt, fullconf);
+float readwidth(Prompt prompt, int fullconf, const PenFile& pf) {
+    return readnumber(plat::keyboard::real, prompt, fullconf, pf);
 }
 
 // The pen dialogue: with fullconf, every pen's width in turn; without, single
 // pens chosen by number. Ends with the keep-changes question. The result is
 // the run's exit status.
-int reconfig(table& peninfo, int fullconf) {
+int reconfig(table& peninfo, int fullconf, const PenFile& pf) {
     if (fullconf != 0) {
         for (int i = 1; i <= npens; ++i) {
             float w = readwidth(
@@ -160,7 +182,7 @@ int reconfig(table& peninfo, int fullconf) {
                     con.d(i);
                     con.str(": ");
                 },
-                fullconf);
+                fullconf, pf);
             peninfo[i - 1].penno = static_cast<std::int16_t>(i);
             peninfo[i - 1].width = w;
         }
@@ -170,9 +192,9 @@ int reconfig(table& peninfo, int fullconf) {
         for (;;) {
             showpendata(peninfo);
             long long modpen =
-                readpenno([] { con.str("\nEnter the pen number you wish to modify <0 to exit>: "); }, fullconf);
+                readpenno([] { con.str("\nEnter the pen number you wish to modify <0 to exit>: "); }, fullconf, pf);
             if (modpen >= 1 && modpen <= npens) {
-                peninfo[modpen - 1].width = readwidth([] { con.str("\nEnter the new width value: "); }, fullconf);
+                peninfo[modpen - 1].width = readwidth([] { con.str("\nEnter the new width value: "); }, fullconf, pf);
             } else if (modpen == 0) {
                 showpendata(peninfo);
                 break;
@@ -182,10 +204,10 @@ int reconfig(table& peninfo, int fullconf) {
 
     con.str("\nKeep configuration changes ? <Y>: ");
     int ch = plat::keyboard::key();
-    if (ch < 0) abandon(fullconf);
+    if (ch < 0) abandon(fullconf, pf);
     int status = done;
     if (ch == 'y' || ch == 'Y' || ch == '\r' || ch == '\n')
-        status = writependata(peninfo);
+        status = writependata(peninfo, pf);
     else
         con.str("\nPen information not written to disk.");
     con.str("\nConfiguration complete. \n\n");
@@ -617,7 +639,7 @@ void help(bool longoptions = false) {
         "\n                                   -? to print this message\n\n");
     if (longoptions) {
         con.str("Long options:\n");
-        con.str(plat::longopts::help_block(plat::runs::options()));
+        con.str(plat::longopts::help_block(plat::runs::options(plat::runs::Tool::kalvane)));
     }
 }
 
@@ -682,9 +704,9 @@ plat::runs::Outcome convert(const Command& cmd, page::Output& output, plat::Read
 }  // namespace
 
 int main(int argc, char** argv) {
-    plat::wildcards::expand_names({plat::wildcards::Names::options, plat::runs::options()});
+    plat::wildcards::expand_names({plat::wildcards::Names::options, plat::runs::options(plat::runs::Tool::kalvane)});
     plat::start(argc, argv, program);
-    const plat::runs::Command command = plat::runs::read(argc, argv, 'E');  // -E: an EPS page
+    const plat::runs::Command command = plat::runs::read(argc, argv, plat::runs::Tool::kalvane);
     if (command.asked == plat::Asked::version) plat::show_version(program, ADICONV_VERSION);
     con.mute(command.asked == plat::Asked::nothing && command.settings.quiet);
     con.str("\nKALVANE Version 1.1");
@@ -698,9 +720,10 @@ int main(int argc, char** argv) {
     plat::runs::refuse_wrong(command);
 
     Command cmd;
-    if (readpendata(cmd.peninfo) == 1) {
+    const PenFile pf = penfile(command.settings);
+    if (readpendata(cmd.peninfo, pf) == 1) {
         con.str("\nConfigure pens:");
-        plat::quit(reconfig(cmd.peninfo, 1));
+        plat::quit(reconfig(cmd.peninfo, 1, pf));
     }
     if (argc < 2) {
         help();
@@ -725,7 +748,7 @@ int main(int argc, char** argv) {
                 break;
             case 'R':
                 con.mute(false);
-                plat::quit(reconfig(cmd.peninfo, 0));
+                plat::quit(reconfig(cmd.peninfo, 0, pf));
             default:
                 con.str("\nUnknown option: ");
                 con.put(opt);
@@ -733,7 +756,7 @@ int main(int argc, char** argv) {
     }
     // Every input is found before the first run: no page replaces any.
     plat::runs::Plan plan = plat::runs::plan(cmd.runs, command.names, {{".plt"}, ".plt files"});
-    plan.read(penfile);
+    plan.read(pf.name);
     plat::quit(page::run_command(cmd.runs, plan, !command.names.empty(),
                                  [&](page::Output& output, plat::Reader& in, const plat::runs::Input& input) {
                                      return convert(cmd, output, in, input);

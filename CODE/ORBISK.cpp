@@ -537,7 +537,7 @@ void help(bool longoptions = false) {
         "\n                                 -?: Print this message\n");
     if (longoptions) {
         con.str("\nLong options:\n");
-        con.str(plat::longopts::help_block(plat::runs::options()));
+        con.str(plat::longopts::help_block(plat::runs::options(plat::runs::Tool::orbisk)));
     }
 }
 
@@ -761,9 +761,9 @@ plat::runs::Outcome convert(const Command& cmd, page::Output& output, plat::Read
 }  // namespace
 
 int main(int argc, char** argv) {
-    plat::wildcards::expand_names({plat::wildcards::Names::options, plat::runs::options()});
+    plat::wildcards::expand_names({plat::wildcards::Names::options, plat::runs::options(plat::runs::Tool::orbisk)});
     plat::start(argc, argv, program);
-    const plat::runs::Command command = plat::runs::read(argc, argv, 'E');  // -E: an EPS page
+    const plat::runs::Command command = plat::runs::read(argc, argv, plat::runs::Tool::orbisk);
     if (command.asked == plat::Asked::version) plat::show_version(program, ADICONV_VERSION);
     if (command.asked == plat::Asked::nothing && command.settings.quiet) con.mute(true);
     con.str("\nTindrel Ver 1.1a");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "bytes.hpp"
@@ -16,17 +17,23 @@
 
 namespace plat::runs {
 
-Command read(int argc, const char* const* argv, char eps) {
+Command read(int argc, const char* const* argv, Tool tool) {
+    const std::span<const Option> table = options(tool);
     Command c;
-    c.asked = asked(options(), argc, argv, false);
-    for (const longopts::Word& w : longopts::read(options(), argc, argv, wildcards::matched)) {
+    // The archive converter converts every name, into PDF unless asked.
+    if (tool == Tool::adiconv) {
+        c.settings.kind = page::Kind::pdf;
+        c.settings.each = true;
+    }
+    c.asked = asked(table, argc, argv, false);
+    for (const longopts::Word& w : longopts::read(table, argc, argv, wildcards::matched)) {
         using Is = longopts::Word::Is;
         switch (w.is) {
             case Is::name:
                 c.names.emplace_back(w.text);
                 break;
             case Is::option:
-                longopts::set(options(), w, c.settings);
+                longopts::set(table, w, c.settings);
                 break;
             case Is::value:
                 break;
@@ -45,9 +52,23 @@ Command read(int argc, const char* const* argv, char eps) {
                 break;
         }
     }
+    if (!c.wrong.empty()) return c;
+    if (tool == Tool::adiconv) {
+        // A book is one PDF document, and an index is a page of the folder
+        // of pages.
+        if (!c.settings.book.empty() &&
+            (c.settings.kind != page::Kind::pdf || c.settings.eps || !c.settings.outdir.empty()))
+            c.wrong = "--book writes one PDF document; it takes no --svg, --dxf, --eps or --dir";
+        else if (c.settings.index && c.settings.outdir.empty())
+            c.wrong = "--index needs --dir DIR";
+        else if (c.names.empty() && c.asked == Asked::nothing)
+            c.wrong = "no file or folder named; --help lists the words";
+        return c;
+    }
     // A book is one PDF document: it takes no other kind of page, and no
     // folder of pages.
-    if (!c.settings.book.empty() && c.wrong.empty()) {
+    if (!c.settings.book.empty()) {
+        const char eps = 'E';
         const bool asked_eps = std::find(c.letters.begin(), c.letters.end(), eps) != c.letters.end();
         if (c.settings.kind == page::Kind::svg || asked_eps || !c.settings.outdir.empty())
             c.wrong = "--book writes one PDF document; it takes no --svg, -" + std::string(1, eps) + " or --dir";

@@ -19,6 +19,10 @@
 
 namespace plat::runs {
 
+// The programs that read the table of long options (words.hpp): each takes
+// the rows that are its own.
+enum class Tool { kalvane, orbisk, adiconv };
+
 struct Settings {
     page::Kind kind = page::Kind::postscript;  // --svg, --pdf, --dxf: the kind of page, the last one counting
     bool each = false;                         // --each: every name converts
@@ -27,6 +31,11 @@ struct Settings {
     std::string book;                          // --book: the one PDF document of every page; empty: none
     double min_width = 0;                      // --min-width: the thinnest stroke, in points; 0: none
     bool tight = false;                        // --tight: the page's box around what is drawn
+    bool eps = false;                          // --eps: a PostScript page is EPS (the archive's word)
+    bool caption = false;                      // --caption: each page carries its input's name
+    std::string pens;                          // --pens: the pen table of every plot; empty: PEN.CFG
+    bool index = false;                        // --index: an index page of the pages in --dir
+    std::string report;                        // --report: the file of a row for every input; empty: none
 };
 
 // A converter's command line, read once, as the long options' table
@@ -45,9 +54,11 @@ struct Command {
     // program's name; empty when there is none.
     std::string wrong;
 };
-// A book takes no other kind of page: the letter of eps (in upper case)
-// is the one that asks a program for an EPS page.
-Command read(int argc, const char* const* argv, char eps);
+// The words of the program's command line, as its table reads them. A
+// book takes no other kind of page (the converters' -E asks for an EPS
+// page, the archive converter's --eps); the archive converter's index
+// needs its folder of pages.
+Command read(int argc, const char* const* argv, Tool tool);
 
 // Where a word of two dashes was wrong: its line on standard error, and the
 // end of the program with status nothing. Called after the banner, before

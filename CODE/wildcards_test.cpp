@@ -16,7 +16,7 @@ using plat::wildcards::Names;
 using plat::wildcards::Rule;
 
 // The converters' rule: the names as their table reads the words.
-const Rule converter{Names::options, plat::runs::options()};
+const Rule converter{Names::options, plat::runs::options(plat::runs::Tool::orbisk)};
 
 constexpr std::string_view windows = "/\\:";
 
@@ -148,7 +148,7 @@ TEST(Wildcards, OnlyTheWordsThatAreNames) {
 // option that takes none is, and so is the word after a joined value.
 TEST(Wildcards, ValuesOfTheLongOptionsAreNoNames) {
     int values = 0;
-    for (const plat::runs::Option& o : plat::runs::options()) {
+    for (const plat::runs::Option& o : plat::runs::options(plat::runs::Tool::orbisk)) {
         if (o.role == plat::longopts::Role::end) continue;
         SCOPED_TRACE(o.word);
         const std::string word(o.word);

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "pagesetup.hpp"
 
@@ -34,55 +35,110 @@ Option setting(std::string_view word, std::string_view text, void (*set)(Setting
     return row(word, "", "", text, Role::setting, nullptr, set);
 }
 
+// Which programs a row is for.
+enum : unsigned { kalvane = 1, orbisk = 2, adiconv = 4, converters = kalvane | orbisk, all = 7 };
+
+struct Row {
+    Option option;
+    unsigned tools;
+};
+
 // The word of a kind of page, from its row in the table of kinds.
 template <page::Kind K>
-Option kind() {
-    return setting(page::row(K).word, page::row(K).help, [](Settings& s, std::string_view) { s.kind = K; });
+Row kind() {
+    return {setting(page::row(K).word, page::row(K).help, [](Settings& s, std::string_view) { s.kind = K; }), all};
 }
 
 // The words of every kind but the first, the default, which needs none.
 template <std::size_t... K>
-std::array<Option, sizeof...(K)> kind_words(std::index_sequence<K...> /*kinds*/) {
+std::array<Row, sizeof...(K)> kind_words(std::index_sequence<K...> /*kinds*/) {
     return {kind<page::kinds[K + 1].kind>()...};
 }
 
 // The words of the kinds, then the others.
 template <std::size_t N, std::size_t M>
-std::array<Option, N + M> joined(const std::array<Option, N>& a, const std::array<Option, M>& b) {
-    std::array<Option, N + M> t;
+std::array<Row, N + M> joined(const std::array<Row, N>& a, const std::array<Row, M>& b) {
+    std::array<Row, N + M> t;
     std::copy(a.begin(), a.end(), t.begin());
     std::copy(b.begin(), b.end(), t.begin() + N);
     return t;
 }
 
-const auto table =
-    joined(kind_words(std::make_index_sequence<std::size(page::kinds) - 1>()),
-           std::array<Option, 9>{{
-               row("--min-width", "PT", "a width in points above 0 and at most 72, such as 0.5",
-                   "every line at least PT points wide", Role::setting, takes_min_width,
-                   [](Settings& s, std::string_view pt) { s.min_width = min_width(pt); }),
-               setting("--tight", "the page's box around the drawing, not the sheet",
-                       [](Settings& s, std::string_view) { s.tight = true; }),
-               setting("--each", "convert every name given; a folder: every file below it",
-                       [](Settings& s, std::string_view) { s.each = true; }),
-               row("--dir", "DIR", "a folder", "write the pages into DIR", Role::setting, nullptr,
-                   [](Settings& s, std::string_view dir) { s.outdir = dir; }),
-               row("--book", "FILE", "a file name", "every page into one PDF document FILE", Role::setting, nullptr,
-                   [](Settings& s, std::string_view file) {
-                       s.book = file;
-                       s.each = true;
-                   }),
-               setting("--quiet", "nothing on standard output", [](Settings& s, std::string_view) { s.quiet = true; }),
-               row("--", "", "", "the words after it are names", Role::end, nullptr, nullptr),
-               row("--help", "", "", "this text", Role::help, nullptr, nullptr),
-               row("--version", "", "", "the version", Role::version, nullptr, nullptr),
-           }});
+// Every row, made when a program first asks for its rows.
+auto every_row() {
+    return joined(
+        kind_words(std::make_index_sequence<std::size(page::kinds) - 1>()),
+        std::array<Row, 14>{{
+            {setting("--eps", "an EPS page (NAME.eps)",
+                     [](Settings& s, std::string_view) {
+                         s.kind = page::Kind::postscript;
+                         s.eps = true;
+                     }),
+             adiconv},
+            {row("--min-width", "PT", "a width in points above 0 and at most 72, such as 0.5",
+                 "every line at least PT points wide", Role::setting, takes_min_width,
+                 [](Settings& s, std::string_view pt) { s.min_width = min_width(pt); }),
+             all},
+            {setting("--tight", "the page's box around the drawing, not the sheet",
+                     [](Settings& s, std::string_view) { s.tight = true; }),
+             all},
+            {setting("--caption", "each page carries its input's name below the drawing",
+                     [](Settings& s, std::string_view) { s.caption = true; }),
+             all},
+            {setting("--each", "convert every name given; a folder: every file below it",
+                     [](Settings& s, std::string_view) { s.each = true; }),
+             converters},
+            {row("--dir", "DIR", "a folder", "write the pages into DIR", Role::setting, nullptr,
+                 [](Settings& s, std::string_view dir) { s.outdir = dir; }),
+             all},
+            {row("--book", "FILE", "a file name", "every page into one PDF document FILE", Role::setting, nullptr,
+                 [](Settings& s, std::string_view file) {
+                     s.book = file;
+                     s.each = true;
+                 }),
+             all},
+            {row("--pens", "FILE", "a file name", "the pen table of every plot from FILE, not PEN.CFG", Role::setting,
+                 nullptr, [](Settings& s, std::string_view file) { s.pens = file; }),
+             kalvane | adiconv},
+            {setting("--index", "an index.html of every page at the top of DIR",
+                     [](Settings& s, std::string_view) { s.index = true; }),
+             adiconv},
+            {row("--report", "FILE", "a file name", "a row for every input in the CSV file FILE", Role::setting,
+                 nullptr, [](Settings& s, std::string_view file) { s.report = file; }),
+             adiconv},
+            {setting("--quiet", "nothing on standard output", [](Settings& s, std::string_view) { s.quiet = true; }),
+             all},
+            {row("--", "", "", "the words after it are names", Role::end, nullptr, nullptr), all},
+            {row("--help", "", "", "this text", Role::help, nullptr, nullptr), all},
+            {row("--version", "", "", "the version", Role::version, nullptr, nullptr), all},
+        }});
+}
+
+// The rows of one program, in the table's order.
+std::vector<Option> rows_of(unsigned tool) {
+    std::vector<Option> rows;
+    for (const Row& r : every_row())
+        if ((r.tools & tool) != 0) rows.push_back(r.option);
+    return rows;
+}
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-std::span<const Option> options() { return table; }
+std::span<const Option> options(Tool tool) {
+    static const std::vector<Option> kalvane_rows = rows_of(kalvane), orbisk_rows = rows_of(orbisk),
+                                     adiconv_rows = rows_of(adiconv);
+    switch (tool) {
+        case Tool::kalvane:
+            return kalvane_rows;
+        case Tool::orbisk:
+            return orbisk_rows;
+        case Tool::adiconv:
+            break;
+    }
+    return adiconv_rows;
+}
 
 bool takes_min_width(std::string_view value) {
     // Digits, a point and digits, one side of the point at least: no sign,

@@ -14,8 +14,8 @@ namespace plat::runs {
 
 using Option = longopts::Option<Settings>;
 
-// Every long option of the converters, in the order --help lists them.
-std::span<const Option> options();
+// The long options of a program, in the order --help lists them.
+std::span<const Option> options(Tool tool);
 
 // Whether a value is one --min-width takes: a decimal number of points
 // above 0 and at most 72, digits with or without a point, compared as the

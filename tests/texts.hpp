@@ -10,19 +10,27 @@
 namespace texts {
 
 // The long options, which "--help" lists after the usage text.
-inline const std::string long_options =
-    "  --svg           an SVG page (NAME.svg)\n"
-    "  --pdf           a PDF page (NAME.pdf)\n"
-    "  --dxf           a DXF drawing for CAD programs (NAME.dxf)\n"
-    "  --min-width PT  every line at least PT points wide\n"
-    "  --tight         the page's box around the drawing, not the sheet\n"
-    "  --each          convert every name given; a folder: every file below it\n"
-    "  --dir DIR       write the pages into DIR\n"
-    "  --book FILE     every page into one PDF document FILE\n"
-    "  --quiet         nothing on standard output\n"
-    "  --              the words after it are names\n"
-    "  --help          this text\n"
-    "  --version       the version\n";
+// The long options' block of --help, with the rows only one program has.
+inline std::string long_options_with(const std::string& caption, const std::string& pens) {
+    return "  --svg           an SVG page (NAME.svg)\n"
+           "  --pdf           a PDF page (NAME.pdf)\n"
+           "  --dxf           a DXF drawing for CAD programs (NAME.dxf)\n"
+           "  --min-width PT  every line at least PT points wide\n"
+           "  --tight         the page's box around the drawing, not the sheet\n" +
+           caption +
+           "  --each          convert every name given; a folder: every file below it\n"
+           "  --dir DIR       write the pages into DIR\n"
+           "  --book FILE     every page into one PDF document FILE\n" +
+           pens +
+           "  --quiet         nothing on standard output\n"
+           "  --              the words after it are names\n"
+           "  --help          this text\n"
+           "  --version       the version\n";
+}
+inline const std::string caption_row = "  --caption       each page carries its input's name below the drawing\n";
+inline const std::string long_options = long_options_with(caption_row, "");
+inline const std::string kalvane_long_options =
+    long_options_with(caption_row, "  --pens FILE     the pen table of every plot from FILE, not PEN.CFG\n");
 
 namespace kalvane {
 inline const std::string banner = "\nKALVANE Version 1.1\nQuarlo        Winter 1988\n";
@@ -46,7 +54,8 @@ inline std::string pen_table(const std::vector<std::pair<int, std::string>>& row
     }
     return s + "\n\n\n";
 }
-inline const std::string help = usage + "Long options:\n" + long_options;  // what --help prints after the banner
+inline const std::string help =
+    usage + "Long options:\n" + kalvane_long_options;  // what --help prints after the banner
 }  // namespace kalvane
 
 namespace orbisk {
