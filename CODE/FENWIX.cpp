@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "console.hpp"
+#include "conversions.hpp"
 #include "longopts.hpp"
 #include "names.hpp"
 #include "savefile.hpp"
@@ -231,6 +232,39 @@ void secondpass(Lines& lines, plat::Writer& out, const std::string& bboxstr) {
 
 }  // namespace
 
+// ------------------------------------------------ for the archive converter
+
+namespace conversions::psplot {
+
+bool is(const unsigned char* first, std::size_t n) {
+    // The version line, its line end as text mode reads it.
+    const std::string_view text(reinterpret_cast<const char*>(first), n);
+    const std::string_view line = version_line.substr(0, version_line.size() - 1);
+    if (!text.starts_with(line)) return false;
+    const std::string_view end = text.substr(line.size());
+    return end.starts_with("\n") || end.starts_with("\r\n");
+}
+
+int convert(plat::Reader& in, plat::Writer& out, std::string& why, bool& keep) {
+    Lines lines(in);
+    std::string bboxstr;
+    keep = false;
+    if (!firstpass(lines, bboxstr)) {
+        why = "no version line: not a PostScript plot";
+        return failed;
+    }
+    in.rewind();
+    lines.restart();
+    secondpass(lines, out, bboxstr);
+    keep = true;
+    if (!bboxstr.empty()) return done;
+    why = "no %%BoundingBox: line found; the EPSF header has none";
+    return failed;
+}
+
+}  // namespace conversions::psplot
+
+#ifndef ADICONV_NO_MAIN
 int main(int argc, char** argv) {
     plat::start(argc, argv, program);
     // Every word is a name, but for a first word that asks for help or
@@ -283,3 +317,4 @@ int main(int argc, char** argv) {
     con.str(" created \n");
     plat::quit(bboxstr.empty() ? failed : done);
 }
+#endif

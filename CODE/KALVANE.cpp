@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "console.hpp"
+#include "conversions.hpp"
 #include "keyboard.hpp"
 #include "longopts.hpp"
 #include "names.hpp"
@@ -40,15 +41,9 @@ constexpr std::string_view program = "kalvane";  // as the reason for a failure 
 
 // ============================================================ the pen table
 
-// One pen: its number as shown, and its line width in plot units.
-struct pens {
-    std::int16_t penno;
-    float width;
-};
-constexpr std::size_t pensize = 6;  // bytes of one pen in PEN.CFG
-constexpr int npens = 16;
-
-using table = std::array<pens, npens>;  // entry k is pen k + 1
+using conversions::plot::npens;
+using table = conversions::plot::Pens;  // entry k is pen k + 1
+constexpr std::size_t pensize = 6;      // bytes of one pen in PEN.CFG
 
 // The file of the pen table: PEN.CFG, or the one --pens names; and its
 // name as the lines on standard error show it.
@@ -63,26 +58,20 @@ PenFile penfile(const plat::runs::Settings& s) {
     return {s.pens, s.pens, true};
 }
 
-// Loads the table from the file of that name: at most its first 96 bytes,
-// the rest of the table keeping its zeros. False, errno telling why, when
-// the file cannot be opened.
-bool loadpens(table& peninfo, const std::string& name) {
-    plat::Reader f;
-    if (!f.open(name, plat::Mode::binary)) return false;
-    unsigned char image[npens * pensize] = {};
-    f.read(image, sizeof image);
+// The table's file: at most its first 96 bytes, the rest of the table
+// keeping its zeros.
+void decodepens(table& peninfo, const unsigned char* image) {
     for (int k = 0; k < npens; ++k) {
         peninfo[k].penno = static_cast<std::int16_t>(plat::le16(image + k * pensize));
         peninfo[k].width = plat::lefloat(image + k * pensize + 2);
     }
-    return true;
 }
 
 // Loads the command's pen table. 1 when there is none, for the first-run
 // dialogue; a table that --pens names and that is there but cannot be
 // read ends the program.
 int readpendata(table& peninfo, const PenFile& pf) {
-    if (loadpens(peninfo, pf.name)) return 0;
+    if (conversions::plot::load_pens(peninfo, pf.name)) return 0;
     if (pf.named && errno != ENOENT) {
         plat::reason(pf.name, errno);
         plat::quit(nothing);
@@ -118,7 +107,7 @@ int writependata(const table& peninfo, const PenFile& pf) {
 
 void showpendata(const table& peninfo) {
     con.str("\nPen settings are:    Pen Number     Pen  Width");
-    for (const pens& p : peninfo) {
+    for (const conversions::plot::Pen& p : peninfo) {
         con.str("\n                ");
         std::string num = std::to_string(p.penno);
         con.str(std::string_view("          ").substr(0, num.size() < 10 ? 10 - num.size() : 0));
@@ -645,24 +634,13 @@ void help(bool longoptions = false) {
 
 // The run of one input, from its names to the report: how it ended.
 // Nothing of an earlier run carries over.
-plat::runs::Outcome convert(const Command& cmd, page::Output& output, plat::Reader& in,
-                            const plat::runs::Input& input) {
+// The run of the input found as found says (open in `in` when found):
+// how it ended.
+plat::runs::Outcome converted(const Command& cmd, page::Output& output, plat::Reader& in,
+                              const plat::runs::Input& input, const plat::Found& found) {
     using plat::runs::one;
-    const plat::Closing closing(in);
     Run r(cmd, output, in);
-    r.plotf = input.name;
-    if (r.plotf.empty()) {
-        con.str("\nPlot file name must be specified !\n\n");
-        return one(nothing);
-    }
-
     r.bbox = cmd.csize == 1 ? rect{0, 0, 1512, 1152} : rect{0, 0, 612, 792};
-
-    // The plot as typed, then in upper case, then without the extension
-    // typed out of habit; the page takes the form that was found. A plot
-    // found in a folder is read under its own name.
-    auto open = [&r, &input](const std::string& name) { return r.in.open(name, plat::Mode::binary, input.exact); };
-    const plat::Found found = input.exact ? plat::exact_input(r.plotf, open) : plat::find_input(r.plotf, ".plt", open);
     r.readname = found.name;
     if (found.opened && output.ledger().repeated(input.name, found.name)) return {0, 0, done};
     r.postf = output.place(input, plat::page_name(found, page::extension(cmd.runs.kind, cmd.epsout == 1)));
@@ -701,8 +679,71 @@ plat::runs::Outcome convert(const Command& cmd, page::Output& output, plat::Read
     return one(output.draw<psmode>([&](auto& doc) { return drawplot(r, doc, title); }));
 }
 
+plat::runs::Outcome convert(const Command& cmd, page::Output& output, plat::Reader& in,
+                            const plat::runs::Input& input) {
+    const plat::Closing closing(in);
+    if (input.name.empty()) {
+        con.str("\nPlot file name must be specified !\n\n");
+        return plat::runs::one(nothing);
+    }
+    // The plot as typed, then in upper case, then without the extension
+    // typed out of habit; the page takes the form that was found. A plot
+    // found in a folder is read under its own name.
+    auto open = [&in, &input](const std::string& name) { return in.open(name, plat::Mode::binary, input.exact); };
+    const plat::Found found =
+        input.exact ? plat::exact_input(input.name, open) : plat::find_input(input.name, ".plt", open);
+    return converted(cmd, output, in, input, found);
+}
+
 }  // namespace
 
+// ------------------------------------------------ for the archive converter
+
+namespace conversions::plot {
+
+bool load_pens(Pens& pens, const std::string& name) {
+    plat::Reader f;
+    if (!f.open(name, plat::Mode::binary)) return false;
+    unsigned char image[npens * pensize] = {};
+    f.read(image, sizeof image);
+    decodepens(pens, image);
+    return true;
+}
+
+bool is(const unsigned char* first, std::size_t n) {
+    // The header's two bytes, then records of the codes the record loop
+    // knows, each whole, until the end record or the bytes given end.
+    if (n < 2 || first[0] != 1) return false;
+    std::size_t at = 2;
+    while (at < n) {
+        const unsigned code = first[at];
+        if (code == 2 || code == 9) return true;
+        if (code == 3 || code == 4)
+            at += 5;
+        else if (code >= 5 && code <= 7)
+            at += 2;
+        else if (code == 8)
+            at += 1;
+        else
+            return false;
+    }
+    return true;
+}
+
+plat::runs::Outcome convert(const plat::runs::Settings& s, const Pens& pens, page::Output& output, plat::Reader& in,
+                            const plat::runs::Input& input, const plat::Found& found) {
+    Command cmd;
+    cmd.peninfo = pens;
+    cmd.epsout = s.eps ? 1 : 0;
+    cmd.runs = s;
+    const plat::runs::Outcome o = converted(cmd, output, in, input, found);
+    in.close();
+    return o;
+}
+
+}  // namespace conversions::plot
+
+#ifndef ADICONV_NO_MAIN
 int main(int argc, char** argv) {
     plat::wildcards::expand_names({plat::wildcards::Names::options, plat::runs::options(plat::runs::Tool::kalvane)});
     plat::start(argc, argv, program);
@@ -762,3 +803,4 @@ int main(int argc, char** argv) {
                                      return convert(cmd, output, in, input);
                                  }));
 }
+#endif

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "console.hpp"
+#include "conversions.hpp"
 #include "longopts.hpp"
 #include "names.hpp"
 #include "output.hpp"
@@ -716,6 +717,11 @@ plat::runs::Outcome library(const Command& cmd, page::Output& output, plat::Read
     return o;
 }
 
+// The run of the input found as found says (open in `in` when found):
+// how it ended.
+plat::runs::Outcome converted(const Command& cmd, page::Output& output, plat::Reader& in,
+                              const plat::runs::Input& input, const plat::Found& found);
+
 // The run of one input, from its names to the final report: how it ended.
 plat::runs::Outcome convert(const Command& cmd, page::Output& output, plat::Reader& in,
                             const plat::runs::Input& input) {
@@ -737,6 +743,12 @@ plat::runs::Outcome convert(const Command& cmd, page::Output& output, plat::Read
     std::string libname;
     if (!found.opened && cmd.runs.each) libname = library_named(input.name);
     if (!libname.empty()) found = plat::exact_input(libname, open);
+    return converted(cmd, output, in, input, found);
+}
+
+plat::runs::Outcome converted(const Command& cmd, page::Output& output, plat::Reader& in,
+                              const plat::runs::Input& input, const plat::Found& found) {
+    using plat::runs::one;
     if (found.opened && output.ledger().repeated(input.name, found.name)) return {0, 0, done};
     if (found.opened && cmd.runs.each && library_open(in)) return library(cmd, output, in, input, found.name);
     Run r(cmd, output, in);
@@ -760,6 +772,27 @@ plat::runs::Outcome convert(const Command& cmd, page::Output& output, plat::Read
 
 }  // namespace
 
+// ------------------------------------------------ for the archive converter
+
+namespace conversions::slide {
+
+bool is(const unsigned char* first, std::size_t n) { return plat::slide::begins_as_slide(first, n); }
+
+plat::runs::Outcome convert(const plat::runs::Settings& s, bool colour, bool landscape, page::Output& output,
+                            plat::Reader& in, const plat::runs::Input& input, const plat::Found& found) {
+    Command cmd;
+    cmd.fullcolor = colour ? 1 : 0;
+    cmd.landscape = landscape ? 1 : 0;
+    cmd.epsout = s.eps ? 1 : 0;
+    cmd.runs = s;
+    const plat::runs::Outcome o = converted(cmd, output, in, input, found);
+    in.close();
+    return o;
+}
+
+}  // namespace conversions::slide
+
+#ifndef ADICONV_NO_MAIN
 int main(int argc, char** argv) {
     plat::wildcards::expand_names({plat::wildcards::Names::options, plat::runs::options(plat::runs::Tool::orbisk)});
     plat::start(argc, argv, program);
@@ -803,3 +836,4 @@ int main(int argc, char** argv) {
                                      return convert(cmd, output, in, input);
                                  }));
 }
+#endif

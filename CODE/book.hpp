@@ -46,6 +46,8 @@ class PdfBook : public PdfPages {
     void end() { settle(); }
     // Whether a page was begun.
     bool pages() const { return count() != 0; }
+    // The pages begun.
+    std::size_t page_count() const { return count(); }
     // The book's end: the outline, the page tree, the title and the
     // cross-reference table.
     void finish(std::string_view title);

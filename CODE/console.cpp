@@ -55,13 +55,43 @@ Asked asked(const longopts::Table& options, int argc, const char* const* argv, b
     return Asked::nothing;
 }
 
+namespace {
+
+// The line keep_line() shows, and how wide it was written.
+std::string kept;
+std::size_t kept_width = 0;
+
+// The kept line, rubbed out: the cursor back at its start.
+void rub_out(Writer& w) {
+    if (kept_width == 0) return;
+    w.put('\r');
+    w.str(std::string(kept_width, ' '));
+    w.put('\r');
+    kept_width = 0;
+}
+
+}  // namespace
+
+void keep_line(std::string_view text) {
+    Writer& w = err();
+    rub_out(w);
+    kept = text;
+    w.str(kept);
+    kept_width = kept.size();
+    w.pace();
+    if (kept.empty()) w.flush();
+}
+
 void say(std::string_view text) {
     out().flush();
     Writer& w = err();
+    rub_out(w);
     w.str(program_name);
     w.str(": ");
     w.str(text);
     w.put('\n');
+    w.str(kept);
+    kept_width = kept.size();
     w.flush();
 }
 
@@ -76,9 +106,9 @@ void long_options_hint() { say(long_options_pointer); }
     quit(0);
 }
 
-void reason(std::string_view name, int error) {
-    say(std::string(name) + ": " + (error == file::not_regular ? "not a regular file" : std::strerror(error)));
-}
+std::string reason_text(int error) { return error == file::not_regular ? "not a regular file" : std::strerror(error); }
+
+void reason(std::string_view name, int error) { say(std::string(name) + ": " + reason_text(error)); }
 
 void report(const FileMessage& m, std::string_view shown, std::string_view tried, int error) {
     std::string name(shown);

@@ -46,6 +46,11 @@ Asked asked(const longopts::Table& options, int argc, const char* const* argv, b
 // writes there is one.
 void say(std::string_view text);
 
+// A line kept current on standard error, such as a long run's progress:
+// each call shows its text in place of the last one's, "" clears it, and
+// every line say() writes is written above it.
+void keep_line(std::string_view text);
+
 // The words that point to the long options, at the end of the lines that do.
 constexpr std::string_view long_options_pointer = "--help lists the long options";
 
@@ -63,6 +68,8 @@ void long_options_hint();
 // last tried it and the C library's text for the error (an errno value;
 // file::not_regular: "not a regular file").
 void reason(std::string_view name, int error);
+// The text of that reason.
+std::string reason_text(int error);
 
 // A program's message for a file that failed: the text before the name,
 // the text after it, and whether the name is shown in upper case.

@@ -96,7 +96,10 @@ bool Output::tight(bool eps, const std::string& page) {
 
 Output::Finished Output::finish(const std::string& page, const std::string& readname) {
     // A book is written whole at the command's end.
-    if (book_) return Finished::written;
+    if (book_) {
+        if (pages_) pages_(readname, page, static_cast<std::uint32_t>(book_->doc().page_count()));
+        return Finished::written;
+    }
     if (large_) {
         file_.abandon();
         plat::runs::failure(page, "too large for a PDF document");
@@ -104,6 +107,7 @@ Output::Finished Output::finish(const std::string& page, const std::string& read
     }
     if (!file_.finish()) return Finished::failed;
     ledger_.wrote(page, readname);
+    if (pages_) pages_(readname, page, 0);
     return Finished::written;
 }
 

@@ -121,6 +121,13 @@ class Output {
     // book's page waits for the command's end).
     Finished finish(const std::string& page, const std::string& readname);
     int error() const { return file_.error(); }
+    // Who is told of every page put in place (a book's page once it is in
+    // the book): the name its input was read under, the page's name, and in
+    // a book its number there, from 1 (else 0).
+    using Pages = std::function<void(const std::string& readname, const std::string& page, std::uint32_t number)>;
+    void on_page(Pages p) { pages_ = std::move(p); }
+    // The files the command reads.
+    const std::vector<plat::file::Identity>& reads() const { return reads_; }
     // A page not written: the named file stays as it was.
     void abandon() { file_.abandon(); }
 
@@ -144,6 +151,7 @@ class Output {
     std::optional<Book> book_;
     bool large_ = false;
     bool told_in_place_ = false;
+    Pages pages_;
 };
 
 // How a program converts one input into the command's output, reading it

@@ -123,7 +123,7 @@ void reads_of(const Input& input, const Inputs& inputs, std::vector<file::Identi
         if (id) reads.push_back(*id);
         return id.has_value();
     };
-    if (input.exact) {
+    if (input.exact || inputs.exts.empty()) {
         take(input.name);
         return;
     }
@@ -153,7 +153,22 @@ void Ledger::wrote(const std::string& page, const std::string& name) {
     if (const std::optional<file::Identity> id = file::regular_identity(page)) written_[*id] = name;
 }
 
-void failure(std::string_view name, std::string_view what) { line(name, what); }
+namespace {
+Listener& listener() {
+    static Listener l;
+    return l;
+}
+}  // namespace
+
+void failure(std::string_view name, std::string_view what) {
+    line(name, what);
+    if (listener()) listener()(name, what);
+}
+
+Listener listen(Listener l) {
+    std::swap(listener(), l);
+    return l;
+}
 
 void note(std::string_view name, std::string_view what) { line(name, what); }
 
@@ -245,10 +260,7 @@ int convert(const Plan& plan, const Run& run) {
                 line(input.name, "a device's name on Windows; passed over");
                 break;
             case Step::failure:
-                if (step.error != 0)
-                    reason(input.name, step.error);
-                else
-                    line(input.name, "no " + plan.called + " in it");
+                failure(input.name, step.error != 0 ? reason_text(step.error) : "no " + plan.called + " in it");
                 tally(one(status::failed));
                 break;
         }

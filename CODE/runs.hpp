@@ -96,6 +96,7 @@ using Run = std::function<Outcome(const Input& input)>;
 // What the extensions of the inputs are (lower case, with the dot) that a
 // folder stands for, and how the line of a folder without them names them
 // (".sld or .slb files").
+// No extensions: every file of a folder, and a name is a file's whole name.
 struct Inputs {
     std::vector<std::string_view> exts;
     std::string_view called;
@@ -161,6 +162,11 @@ class Ledger {
 
 // The line of a run that failed, on standard error: "PROGRAM: NAME: WHAT".
 void failure(std::string_view name, std::string_view what);
+// Who else hears each failure line: a listener, given the name and what
+// failed. listen() puts one in place and gives back the one it replaces,
+// which the new one may call in turn.
+using Listener = std::function<void(std::string_view name, std::string_view what)>;
+Listener listen(Listener l);
 // The same line for a run that goes on: what it does otherwise than asked.
 void note(std::string_view name, std::string_view what);
 

@@ -80,6 +80,8 @@ void arguments(int& /*argc*/, char**& /*argv*/) {}
 
 bool keyboard() { return isatty(0) != 0; }
 
+bool error_shown() { return isatty(2) != 0; }
+
 void restore() {
     if (tty_raw) {
         tcsetattr(0, TCSANOW, &saved_tty);

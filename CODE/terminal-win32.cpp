@@ -77,6 +77,11 @@ bool keyboard() {
     return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
 }
 
+bool error_shown() {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
 int rawkey() {
     // One key from the console, without its echo; the Enter key gives CR.
     const int c = _getch();

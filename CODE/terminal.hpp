@@ -18,6 +18,8 @@ void start();
 void arguments(int& argc, char**& argv);
 // Whether standard input is a terminal, where keys can be read one by one.
 bool keyboard();
+// Whether standard error is a terminal, where a line can be kept current.
+bool error_shown();
 // One key from the terminal, without waiting for Enter and without its
 // echo: the byte, or -1. The terminal is put back as it was afterwards,
 // also when a signal ends the program while the key is awaited.

@@ -13,8 +13,9 @@ std::vector<Path> files(const std::string& folder, const std::vector<std::string
     walk(
         folder,
         [&](const std::string& name) {
-            return std::any_of(exts.begin(), exts.end(),
-                               [&](std::string_view ext) { return name.size() > ext.size() && ends_in(name, ext); });
+            return exts.empty() || std::any_of(exts.begin(), exts.end(), [&](std::string_view ext) {
+                       return name.size() > ext.size() && ends_in(name, ext);
+                   });
         },
         met);
     std::vector<Path> found;

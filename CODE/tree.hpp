@@ -39,7 +39,7 @@ struct Path {
 };
 
 // The files below folder, at any depth, whose last part ends in one of
-// exts (lower case, with the dot), in any case, and the folders there that
+// exts (lower case, with the dot), in any case (no exts: every file), and the folders there that
 // could not be read: in the byte order of their paths. A file whose last
 // part is a name Windows keeps for a device is left out, and given to
 // passed.
