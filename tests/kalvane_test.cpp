@@ -724,6 +724,42 @@ TEST(PenDialogue, EndOfInputAbandonsIt) {
     }
 }
 
+// --pens FILE: the pen table read from FILE and written there by the
+// dialogues, PEN.CFG left alone; FILE as typed in the lines of standard
+// error; a FILE that is there but cannot be read ends the program.
+TEST(PenDialogue, ThePenTableThatPensNames) {
+    const std::string plan = plot::Plot().pen(2).move(1, 1).draw(50, 50).end().bytes();
+    const std::string other = plot::pencfg({5, 6, 7, 8, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    // Read from FILE: the page is drawn with its widths, not PEN.CFG's.
+    auto r = harness::run(KALVANE_BIN, {"--pens", "t/mine.cfg", "plan"},
+                          {{"pen.cfg", pens}, {"t/mine.cfg", other}, {"plan.plt", plan}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto with_other = harness::run(KALVANE_BIN, {"plan"}, {{"pen.cfg", other}, {"plan.plt", plan}});
+    EXPECT_EQ(r.files.at("plan.ps"), with_other.files.at("plan.ps"));
+    // The dialogues write FILE, made when it is missing.
+    r = harness::run(KALVANE_BIN, {"--pens", "mine.cfg", "-R"}, {{"pen.cfg", pens}, {"mine.cfg", other}}, "0\ny\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.files.at("mine.cfg"), other);
+    EXPECT_EQ(r.files.at("pen.cfg"), pens);
+    r = harness::run(KALVANE_BIN, {"--pens", "new.cfg"}, {}, "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\n\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.files.size(), 1U);
+    EXPECT_EQ(r.files.count("new.cfg"), 1U);
+    // The end of the input, with FILE as typed.
+    r = harness::run(KALVANE_BIN, {"--pens", "new.cfg"}, {{"pen.cfg", pens}}, "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "kalvane: new.cfg: not found, and the pen dialogue ended at the end of its input\n");
+    r = harness::run(KALVANE_BIN, {"--pens", "mine.cfg", "-R"}, {{"mine.cfg", other}}, "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "kalvane: the pen dialogue ended at the end of its input; mine.cfg is unchanged\n");
+    // A folder is no table.
+    harness::Options o;
+    o.dirs = {"t"};
+    r = harness::run(KALVANE_BIN, {"--pens", "t", "plan"}, {{"plan.plt", plan}}, "", o);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, harness::windows() ? r.err : "kalvane: t: Is a directory\n");
+}
+
 TEST(PenDialogue, ShortAndLongTables) {
     // A short PEN.CFG fills the table as far as it reaches; a long one is read
     // to its 96th byte only.
