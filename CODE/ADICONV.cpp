@@ -70,6 +70,7 @@ struct Row {
     std::uint32_t number = 0;  // its number in the book, from 1; 0: no book
     Status status = Status::failed;
     std::string reason;
+    std::string thumb;  // with --index: the page's SVG copy for its thumbnail, or the SVG page itself
 };
 
 // What every run of the command shares: its words, and what it keeps of
@@ -80,19 +81,21 @@ struct Command {
     bool landscape = false;  // -R
     bool keep_rows = false;  // --report or --index: a row for every input
     std::vector<Row> rows;
-    What what = What::other;  // what the input being converted is
-    int converted = 0, ran = 0, failed = 0;
+    What what = What::other;    // what the input being converted is
+    bool thumbs = false;        // the runs write the thumbnails' SVG copies: nothing is shown
+    std::size_t first_row = 0;  // the first row of the input being converted
+    int ran = 0, failed = 0;
 
     // A line for a run on standard output.
     void say(const std::string& line) const {
-        if (runs.quiet) return;
+        if (runs.quiet || thumbs) return;
         con.mute(false);
         con.str(line);
         con.put('\n');
         con.mute(true);
     }
     void row(Row r) {
-        if (keep_rows) rows.push_back(std::move(r));
+        if (keep_rows && !thumbs) rows.push_back(std::move(r));
     }
 };
 
@@ -239,7 +242,7 @@ runs::Outcome psplot(Command& cmd, page::Output& output, plat::Reader& in, const
     }
     output.ledger().wrote(eps, found.name);
     cmd.say(found.name + " -> " + eps);
-    cmd.row({found.name, What::psplot, eps, 0, status == done ? Status::converted : Status::failed, why});
+    cmd.row({found.name, What::psplot, eps, 0, status == done ? Status::converted : Status::failed, why, ""});
     if (status != done) runs::failure(found.name, why);
     return runs::one(status);
 }
@@ -258,14 +261,14 @@ runs::Outcome convert(Command& cmd, PenTables& pens, page::Output& output, plat:
     switch (cmd.what) {
         case What::slide:
         case What::library:
-            return conversions::slide::convert(cmd.runs, cmd.colour, cmd.landscape, output, in, input, found);
+            return conversions::slide::convert(output.settings(), cmd.colour, cmd.landscape, output, in, input, found);
         case What::plot: {
             const conversions::plot::Pens* table = pens.of(input);
             if (table == nullptr) {
                 runs::failure(input.name, "no pen table; --pens FILE names one");
                 return runs::one(failed);
             }
-            return conversions::plot::convert(cmd.runs, *table, output, in, input, found);
+            return conversions::plot::convert(output.settings(), *table, output, in, input, found);
         }
         case What::psplot:
             return psplot(cmd, output, in, input, found);
@@ -275,7 +278,7 @@ runs::Outcome convert(Command& cmd, PenTables& pens, page::Output& output, plat:
     // A file found in a folder that is none of these is passed over; one
     // named is a run that failed.
     if (input.exact) {
-        cmd.row({input.name, What::other, "", 0, Status::passed_over, "not a plot, slide or slide library"});
+        cmd.row({input.name, What::other, "", 0, Status::passed_over, "not a plot, slide or slide library", ""});
         return {0, 0, done};
     }
     runs::failure(input.name, "not a plot, slide or slide library");
@@ -340,28 +343,56 @@ int main(int argc, char** argv) {
     // Every failure line, and every page, has its line on standard output
     // and its row.
     const runs::Listener before = runs::listen([&cmd](std::string_view name, std::string_view what) {
+        if (cmd.thumbs) return;
         cmd.say(std::string(name) + ": " + std::string(what));
         if (!cmd.rows.empty() && cmd.rows.back().path == name && cmd.rows.back().status == Status::converted) {
             cmd.rows.back().status = Status::cut_short;
             cmd.rows.back().reason = what;
             return;
         }
-        cmd.row({std::string(name), cmd.what, "", 0, Status::failed, std::string(what)});
+        cmd.row({std::string(name), cmd.what, "", 0, Status::failed, std::string(what), ""});
+    });
+    // A folder that could not be read, or holds no file, is a run that
+    // failed.
+    for (const runs::Step& step : plan.steps)
+        if (step.kind == runs::Step::failure) ++cmd.ran, ++cmd.failed;
+    // With --index and pages of another kind, each page has an SVG copy
+    // beside it for its thumbnail, written by a run of its own.
+    const bool copies = cmd.runs.index && cmd.runs.kind != page::Kind::svg;
+    runs::Settings svg = cmd.runs;
+    svg.kind = page::Kind::svg;
+    svg.eps = false;
+    page::Output thumbnails(svg, plan.reads);
+    thumbnails.on_page([&cmd](const std::string& readname, const std::string& page, std::uint32_t) {
+        for (std::size_t i = cmd.first_row; i < cmd.rows.size(); ++i)
+            if (cmd.rows[i].path == readname) cmd.rows[i].thumb = page;
     });
     const int status = page::run_command(
         cmd.runs, plan, !words.names.empty(), [&](page::Output& output, plat::Reader& in, const runs::Input& input) {
             output.on_page([&cmd, &output](const std::string& readname, const std::string& page, std::uint32_t k) {
-                const What what = cmd.what;
                 if (output.book())
                     cmd.say(readname + " -> " + page + ", page " + std::to_string(k));
                 else
                     cmd.say(readname + " -> " + page);
-                cmd.row({readname, what, page, k, Status::converted, ""});
+                cmd.row({readname, cmd.what, page, k, Status::converted, "", cmd.runs.index ? page : ""});
             });
             if (progress) plat::keep_line(std::to_string(++at) + " of " + total + ": " + input.name);
+            cmd.first_row = cmd.rows.size();
             const runs::Outcome o = convert(cmd, pens, output, in, input);
             cmd.ran += o.runs;
             cmd.failed += o.failed;
+            const bool drawn = std::any_of(cmd.rows.begin() + static_cast<std::ptrdiff_t>(cmd.first_row),
+                                           cmd.rows.end(), [](const Row& r) { return !r.page.empty(); });
+            if (copies && drawn && cmd.what != What::psplot) {
+                // Nothing of the copies' runs is shown.
+                cmd.thumbs = true;
+                plat::err().mute(true);
+                for (std::size_t i = cmd.first_row; i < cmd.rows.size(); ++i) cmd.rows[i].thumb.clear();
+                convert(cmd, pens, thumbnails, in, input);
+                plat::err().mute(false);
+                cmd.thumbs = false;
+            }
+            cmd.what = What::other;
             return o;
         });
     if (progress) plat::keep_line("");
