@@ -90,8 +90,7 @@ struct Command {
     void say(const std::string& line) const {
         if (runs.quiet || thumbs) return;
         con.mute(false);
-        con.str(line);
-        con.put('\n');
+        plat::show(line);
         con.mute(true);
     }
     void row(Row r) {

@@ -78,8 +78,25 @@ void keep_line(std::string_view text) {
     kept = text;
     w.str(kept);
     kept_width = kept.size();
-    w.pace();
-    if (kept.empty()) w.flush();
+    w.flush();
+}
+
+void show(std::string_view line) {
+    Writer& o = out();
+    if (kept.empty()) {
+        o.str(line);
+        o.put('\n');
+        return;
+    }
+    Writer& w = err();
+    rub_out(w);
+    w.flush();
+    o.str(line);
+    o.put('\n');
+    o.flush();
+    w.str(kept);
+    kept_width = kept.size();
+    w.flush();
 }
 
 void say(std::string_view text) {

@@ -50,6 +50,9 @@ void say(std::string_view text);
 // each call shows its text in place of the last one's, "" clears it, and
 // every line say() writes is written above it.
 void keep_line(std::string_view text);
+// A line on standard output, written above the kept line where there is
+// one (standard error and output may be one terminal).
+void show(std::string_view line);
 
 // The words that point to the long options, at the end of the lines that do.
 constexpr std::string_view long_options_pointer = "--help lists the long options";

@@ -243,4 +243,22 @@ TEST(Adiconv, FilesOfNoKind) {
     EXPECT_EQ(r.files.at("d/pen.cfg"), pens_a);
 }
 
+// Progress: on a terminal, "k of n: NAME" kept current on standard error
+// and rubbed out at the end; never in a log, nor with --quiet.
+TEST(Adiconv, ProgressOnATerminalOnly) {
+    if (harness::windows()) GTEST_SKIP() << "on Windows the pseudo-terminal is not the console";
+    const Files files = {{"d/a.sld", a_slide(100)}, {"d/b.sld", a_slide(200)}};
+    const harness::TtyResult t = harness::run_tty(ADICONV_BIN, {"d"}, files, {});
+    EXPECT_EQ(t.status, 0);
+    // Each line of standard output above the progress line.
+    const std::string first = "1 of 2: d/a.sld", second = "2 of 2: d/b.sld";
+    auto rub = [](const std::string& line) { return "\r" + std::string(line.size(), ' ') + "\r"; };
+    EXPECT_EQ(t.out, first + rub(first) + "d/a.sld -> d/a.pdf\r\n" + first + rub(first) + second + rub(second) +
+                         "d/b.sld -> d/b.pdf\r\n" + second + rub(second) + "2 of 2 converted, 0 failed\r\n");
+    const harness::Result log = harness::run(ADICONV_BIN, {"d"}, files);
+    EXPECT_EQ(log.err, "");
+    const harness::TtyResult quiet = harness::run_tty(ADICONV_BIN, {"--quiet", "d"}, files, {});
+    EXPECT_EQ(quiet.out, "");
+}
+
 }  // namespace
