@@ -252,7 +252,11 @@ TEST(Adiconv, ProgressOnATerminalOnly) {
     EXPECT_EQ(t.status, 0);
     // Each line of standard output above the progress line.
     const std::string first = "1 of 2: d/a.sld", second = "2 of 2: d/b.sld";
-    auto rub = [](const std::string& line) { return "\r" + std::string(line.size(), ' ') + "\r"; };
+    auto rub = [](const std::string& line) {
+        std::string r(line.size() + 2, ' ');
+        r.front() = r.back() = '\r';
+        return r;
+    };
     EXPECT_EQ(t.out, first + rub(first) + "d/a.sld -> d/a.pdf\r\n" + first + rub(first) + second + rub(second) +
                          "d/b.sld -> d/b.pdf\r\n" + second + rub(second) + "2 of 2 converted, 0 failed\r\n");
     const harness::Result log = harness::run(ADICONV_BIN, {"d"}, files);
