@@ -27,6 +27,7 @@ struct Settings {
     std::string book;                          // --book: the one PDF document of every page; empty: none
     double min_width = 0;                      // --min-width: the thinnest stroke, in points; 0: none
     bool tight = false;                        // --tight: the page's box around what is drawn
+    bool caption = false;                      // --caption: each page carries its input's name below the drawing
 };
 
 // A converter's command line, read once, as the long options' table

@@ -57,12 +57,14 @@ std::array<Option, N + M> joined(const std::array<Option, N>& a, const std::arra
 
 const auto table =
     joined(kind_words(std::make_index_sequence<std::size(page::kinds) - 1>()),
-           std::array<Option, 9>{{
+           std::array<Option, 10>{{
                row("--min-width", "PT", "a width in points above 0 and at most 72, such as 0.5",
                    "every line at least PT points wide", Role::setting, takes_min_width,
                    [](Settings& s, std::string_view pt) { s.min_width = min_width(pt); }),
                setting("--tight", "the page's box around the drawing, not the sheet",
                        [](Settings& s, std::string_view) { s.tight = true; }),
+               setting("--caption", "each page carries its input's name below the drawing",
+                       [](Settings& s, std::string_view) { s.caption = true; }),
                setting("--each", "convert every name given; a folder: every file below it",
                        [](Settings& s, std::string_view) { s.each = true; }),
                row("--dir", "DIR", "a folder", "write the pages into DIR", Role::setting, nullptr,
