@@ -16,6 +16,7 @@ inline const std::string long_options =
     "  --dxf           a DXF drawing for CAD programs (NAME.dxf)\n"
     "  --min-width PT  every line at least PT points wide\n"
     "  --tight         the page's box around the drawing, not the sheet\n"
+    "  --caption       each page carries its input's name below the drawing\n"
     "  --each          convert every name given; a folder: every file below it\n"
     "  --dir DIR       write the pages into DIR\n"
     "  --book FILE     every page into one PDF document FILE\n"
