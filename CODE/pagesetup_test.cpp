@@ -45,10 +45,10 @@ TEST(PageSetup, CaptionText) {
         const char* shown;
     } cases[] = {
         {"sub/plan.plt", "(sub/plan.plt)"},
-        {"lib.slb(A)", "(lib.slb\\(A\\))"},
-        {"a\\b", "(a\\\\b)"},
-        {"caf\xC3\xA9 \xC3\xBF\xC2\xA0", "(caf\\351 \\377\\240)"},
-        {"\xE2\x82\xAC\t\x7F\xC2\x85", "(\?\?\?\?)"},
+        {"lib.slb(A)", R"((lib.slb\(A\)))"},
+        {"a\\b", R"((a\\b))"},
+        {"caf\xC3\xA9 \xC3\xBF\xC2\xA0", R"((caf\351 \377\240))"},
+        {"\xE2\x82\xAC\t\x7F\xC2\x85", R"((????))"},
         {"\xE9", "(?)"},
         {"", "()"},
     };

@@ -183,7 +183,7 @@ void Svg::end() {
     if (!caption_.empty())
         out_->str("<text x=\"" + extent(lox_, caption_x(lox_)) + "\" y=\"" + extent(caption_y(loy_), hiy_) +
                   "\" font-family=\"" + std::string(caption::font) + ", sans-serif\" font-size=\"" +
-                  std::to_string(caption::size) + "\" xml:space=\"preserve\">" + xmltext(caption_) + "</text>\n");
+                  std::to_string(caption::size) + R"(" xml:space="preserve">)" + xmltext(caption_) + "</text>\n");
     out_->str("</svg>\n");
     if (!boxset_) return;
     out_->patch(canvas_, canvas(lox_, bottom(loy_, caption_), hix_, hiy_, true));
