@@ -260,6 +260,7 @@ page::Setup setup(const Run& r, const std::string& title) {
     s.pens = true;
     s.comments = "%%Creator: Quarlo's KALVANE\n";
     s.title = title;
+    if (r.cmd.runs.caption) s.caption = r.readname;
     s.producer = std::string(program) + " " + ADICONV_VERSION;
     s.min_width = r.cmd.runs.min_width;
     return s;

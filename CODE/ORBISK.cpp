@@ -200,6 +200,7 @@ page::Setup setup(Run& r, float xscale, float yscale, const std::string& title) 
     s.boxfirst = true;
     s.comments = "%%Creator: File from Ostrel's ORBISK\n";
     s.title = title;
+    if (r.cmd.runs.caption) s.caption = r.readname;
     s.producer = std::string(program) + " " + ADICONV_VERSION;
     s.min_width = r.cmd.runs.min_width;
     return s;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "format.hpp"
 
@@ -59,6 +60,47 @@ std::optional<double> first_width(const Geometry& setup) {
     if (setup.linewidth) return raised(*setup.linewidth, least);
     if (least > 1) return least;
     return std::nullopt;
+}
+
+namespace {
+
+// v + d, held within std::int64_t.
+std::int64_t moved(std::int64_t v, std::int64_t d) {
+    if (d < 0 && v < std::numeric_limits<std::int64_t>::min() - d) return std::numeric_limits<std::int64_t>::min();
+    if (d > 0 && v > std::numeric_limits<std::int64_t>::max() - d) return std::numeric_limits<std::int64_t>::max();
+    return v + d;
+}
+
+}  // namespace
+
+std::int64_t bottom(std::int64_t loy, std::string_view caption) {
+    return caption.empty() ? loy : moved(loy, -caption::room);
+}
+std::int64_t caption_x(std::int64_t lox) { return moved(lox, caption::margin); }
+std::int64_t caption_y(std::int64_t loy) { return moved(loy, -caption::drop); }
+
+std::string latin1(std::string_view name) {
+    std::string t;
+    for (const char32_t c : characters(name))
+        t += (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF) ? static_cast<char>(c) : '?';
+    return t;
+}
+
+std::string literal(std::string_view bytes) {
+    std::string t = "(";
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == '(' || b == ')' || b == '\\') {
+            t += '\\';
+            t += c;
+        } else if (b < 0x20 || b > 0x7E) {
+            t += '\\';
+            for (const int shift : {6, 3, 0}) t += static_cast<char>('0' + (b >> shift & 7));
+        } else {
+            t += c;
+        }
+    }
+    return t + ")";
 }
 
 std::string padded(std::string t, std::size_t n) {

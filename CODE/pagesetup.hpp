@@ -102,10 +102,14 @@ struct PsHead {
     bool boxfirst = false;
 };
 
-// The head of a document that names itself (SVG, PDF, DXF).
+// The head of a document that names itself (SVG, PDF, DXF); and the
+// caption of a PostScript, EPS, SVG or PDF page (a DXF drawing has none).
 struct DocHead {
     std::string title = {};     // the input's name
     std::string producer = {};  // the program and its version
+    // The line below the drawing, in small type: the input's name as it was
+    // opened; empty: none.
+    std::string caption = {};
 };
 
 // What a page is told before its first path: the drawing's geometry, and
@@ -141,6 +145,32 @@ std::optional<double> first_width(const Geometry& setup);
 // Whether the document's head holds the box in fields stored again at its
 // end (box(), end()).
 inline bool box_at_end(const Geometry& s) { return s.tight && !s.in_place; }
+
+// The caption's type and place, for every kind of page: Helvetica of
+// size points, its baseline drop points below the bottom of the drawing's
+// box and margin points right of its left edge; the page's box reaches
+// room points below the drawing's. One line, as long as the name: a long
+// one runs past the box's right edge.
+namespace caption {
+inline constexpr std::string_view font = "Helvetica";
+inline constexpr int size = 8;
+inline constexpr std::int64_t drop = 10, margin = 2, room = 14;
+}  // namespace caption
+
+// The bottom of the page's box for a drawing whose box's bottom is loy:
+// the caption's room lower where the page has one.
+std::int64_t bottom(std::int64_t loy, std::string_view caption);
+// Where the caption's baseline starts, on the page, below a drawing's box
+// whose lower left corner is (lox, loy).
+std::int64_t caption_x(std::int64_t lox);
+std::int64_t caption_y(std::int64_t loy);
+// The caption as bytes of ISO Latin-1, for the PostScript and PDF pages'
+// Helvetica: each character of the name that Latin-1 has (but the control
+// characters), any other (and a byte of no character) as '?'.
+std::string latin1(std::string_view name);
+// A PostScript or PDF string of the bytes: "(...)", the delimiters and the
+// backslash escaped, any byte outside printable ASCII in octal.
+std::string literal(std::string_view bytes);
 
 // A text padded with spaces to n characters: the room of a box's field.
 std::string padded(std::string t, std::size_t n);

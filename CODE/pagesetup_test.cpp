@@ -36,4 +36,23 @@ TEST(PageSetup, CharactersOfUtf8) {
     EXPECT_EQ(back, "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
 }
 
+// The caption's text as the PostScript and PDF pages show it: Latin-1 in
+// octal, the string's delimiters escaped, any other character (a control
+// character, one beyond Latin-1, a byte of no character) as '?'.
+TEST(PageSetup, CaptionText) {
+    const struct {
+        const char* name;
+        const char* shown;
+    } cases[] = {
+        {"sub/plan.plt", "(sub/plan.plt)"},
+        {"lib.slb(A)", R"((lib.slb\(A\)))"},
+        {"a\\b", R"((a\\b))"},
+        {"caf\xC3\xA9 \xC3\xBF\xC2\xA0", R"((caf\351 \377\240))"},
+        {"\xE2\x82\xAC\t\x7F\xC2\x85", R"((????))"},
+        {"\xE9", "(?)"},
+        {"", "()"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(page::literal(page::latin1(c.name)), c.shown) << c.name;
+}
+
 }  // namespace

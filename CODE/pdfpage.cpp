@@ -57,6 +57,17 @@ std::string pdfstring(std::string_view s) {
     return t + ">";
 }
 
+std::string pdf_helvetica() {
+    return "<< /Type /Font /Subtype /Type1 /BaseFont /" + std::string(caption::font) + " /Encoding /WinAnsiEncoding >>";
+}
+
+std::string pdf_font_resources() { return "<< /Font << " + std::string(pdf_font) + " " + pdf_helvetica() + " >> >>"; }
+
+std::string pdf_text(std::int64_t x, std::int64_t y, int size, std::string_view text) {
+    return "BT " + std::string(pdf_font) + " " + std::to_string(size) + " Tf " + std::to_string(x) + " " +
+           std::to_string(y) + " Td " + literal(latin1(text)) + " Tj ET\n";
+}
+
 PdfPages::PdfPages(plat::Writer& out, std::uint64_t limit)
     : out_(&out), limit_(limit), texts_(settings + 2), path_(held + 16) {}
 
@@ -97,6 +108,7 @@ void PdfPages::setup(const Setup& setup) {
     boxed_ = box_at_end(setup);
     producer_ = setup.producer;
     title_ = setup.title;
+    caption_ = setup.caption;
     make(black, "0 0 0 RG 0 0 0 rg\n", true);
     make(initial, "", false);
     drawing_ = "1 j\n";
@@ -119,13 +131,19 @@ void PdfPages::open(std::int64_t lox, std::int64_t loy, std::int64_t hix, std::i
     ++count_;
     const std::string head = "<< /Type /Page /Parent 2 0 R /MediaBox [";
     if (boxed_) mediabox_ = out_->tell() + std::to_string(n).size() + std::string_view(" 0 obj\n").size() + head.size();
-    object(n, head + (boxed_ ? boxfield(lox, loy, hix, hiy) : boxnumbers(lox, loy, hix, hiy)) +
-                  "] /Resources << >> /Contents " + std::to_string(n + 1) + " 0 R >>\nendobj\n");
+    drawnlox_ = lox;
+    drawnloy_ = loy;
+    loy = bottom(loy, caption_);
+    object(n, head + (boxed_ ? boxfield(lox, loy, hix, hiy) : boxnumbers(lox, loy, hix, hiy)) + "] /Resources " +
+                  (caption_.empty() ? "<< >>" : pdf_font_resources()) + " /Contents " + std::to_string(n + 1) +
+                  " 0 R >>\nendobj\n");
     object(n + 1, "<< /Length " + std::to_string(n + 2) + " 0 R >>\nstream\n");
     streamstart_ = written_;
-    // Each page's drawing starts from the defaults.
+    // Each page's drawing starts from the defaults; its transformation is
+    // left again for the caption.
     wrotecolour_ = black;
     wrotewidth_ = initial;
+    if (!caption_.empty()) emit("q\n");
     emit(drawing_);
 }
 
@@ -136,10 +154,14 @@ void PdfPages::close() {
 }
 
 void PdfPages::box(std::int64_t lox, std::int64_t loy, std::int64_t hix, std::int64_t hiy) {
-    if (boxed_) box_ = boxfield(lox, loy, hix, hiy);
+    if (!boxed_) return;
+    drawnlox_ = lox;
+    drawnloy_ = loy;
+    box_ = boxfield(lox, bottom(loy, caption_), hix, hiy);
 }
 
 void PdfPages::settle() {
+    if (!caption_.empty()) emit("Q\n" + pdf_text(caption_x(drawnlox_), caption_y(drawnloy_), caption::size, caption_));
     if (!box_.empty()) out_->patch(mediabox_, box_);
     box_.clear();
 }

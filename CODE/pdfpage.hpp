@@ -37,6 +37,18 @@ namespace page {
 // string, anything else as UTF-16BE.
 std::string pdfstring(std::string_view s);
 
+// The font of a page's text (a caption): Helvetica, which every PDF reader
+// has, in WinAnsi encoding, whose characters from 0xA0 on are Latin-1's.
+// Its dictionary, for a page's resources or an object of its own, and the
+// name a page's resources give it; a page's resources of that font alone.
+std::string pdf_helvetica();
+inline constexpr std::string_view pdf_font = "/Fc";
+std::string pdf_font_resources();
+// The text operators that show a line of text (UTF-8, as latin1() makes
+// it bytes) in that font of size points, its baseline from (x, y) in the
+// page's coordinates where no transformation is in force.
+std::string pdf_text(std::int64_t x, std::int64_t y, int size, std::string_view text);
+
 // The pages of a PDF document and what they share: their drawing (the
 // settings, the path held, the cursor), their objects, the page tree and
 // the cross-reference table. The documents, Pdf below and PdfBook
@@ -171,7 +183,8 @@ class PdfPages {
     void open(std::int64_t lox, std::int64_t loy, std::int64_t hix, std::int64_t hiy);
     // The content stream's end and its length.
     void close();
-    // The page's box, where box() set one, stored over its MediaBox.
+    // The page's end: its caption below the drawing, and its box, where
+    // box() set one, stored over its MediaBox.
     void settle();
     // The page tree of every page so far, as object 2.
     void tree();
@@ -216,6 +229,10 @@ class PdfPages {
     std::uint64_t mediabox_ = 0;
     std::string box_;
     std::string producer_;
+    // The caption of the pages (empty: none), and the lower left corner of
+    // the page's drawing's box it is placed by.
+    std::string caption_;
+    std::int64_t drawnlox_ = 0, drawnloy_ = 0;
 };
 
 // A document of one page, or of several added one after another, each

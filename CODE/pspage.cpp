@@ -6,8 +6,9 @@ namespace {
 
 constexpr std::string_view boxcomment = "%%BoundingBox: ";
 
+// The page's box: the drawing's, and the caption's room below it.
 std::string numbers(const Setup& s) {
-    return std::to_string(s.lox) + " " + std::to_string(s.loy) + " " + std::to_string(s.hix) + " " +
+    return std::to_string(s.lox) + " " + std::to_string(bottom(s.loy, s.caption)) + " " + std::to_string(s.hix) + " " +
            std::to_string(s.hiy);
 }
 
@@ -15,6 +16,18 @@ std::string numbers(const Setup& s) {
 // carries it before showpage.
 std::string boxline(const Setup& s) {
     return std::string(boxcomment) + (s.eps && box_at_end(s) ? ps_box_field(s) : numbers(s)) + "\n";
+}
+
+// The caption, in the page's own coordinates once the drawing's are left:
+// Helvetica in Latin-1, its quotes straight as typed.
+std::string caption_lines(const Setup& s) {
+    return "grestore\n/" + std::string(caption::font) +
+           " findfont dup length dict begin\n"
+           "{1 index /FID ne {def} {pop pop} ifelse} forall\n"
+           "/Encoding ISOLatin1Encoding 256 array copy dup 39 /quotesingle put dup 96 /grave put def\n"
+           "currentdict end /Caption exch definefont " +
+           std::to_string(caption::size) + " scalefont setfont\n" + std::to_string(caption_x(s.lox)) + " " +
+           std::to_string(caption_y(s.loy)) + " moveto " + literal(latin1(s.caption)) + " show\n";
 }
 
 }  // namespace
@@ -39,6 +52,8 @@ std::string ps_prologue(const Setup& setup) {
          "/n {newpath} def\n"
          "1 setlinejoin\n";
     if (const auto w = first_width(setup)) t += number(*w) + " setlinewidth\n";
+    // The drawing's transformation is left again for the caption.
+    if (!setup.caption.empty()) t += "gsave\n";
     for (const Step& s : setup.steps) {
         if (s.kind == Step::translate)
             t += text(s.x, true) + " " + text(s.y, true) + " translate\n";
@@ -50,7 +65,9 @@ std::string ps_prologue(const Setup& setup) {
     return t + "n\n";
 }
 
-std::string ps_trailer(const Setup& setup) { return (setup.eps ? "" : boxline(setup)) + "showpage\n"; }
+std::string ps_trailer(const Setup& setup) {
+    return (setup.caption.empty() ? "" : caption_lines(setup)) + (setup.eps ? "" : boxline(setup)) + "showpage\n";
+}
 
 std::string ps_colour(float r, float g, float b) {
     if (r == 0 && g == 0 && b == 0) return "0 0 0 setrgbcolor\n";

@@ -100,7 +100,12 @@ void Svg::begin(const Setup& setup) {
     out.str("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     out.str(R"(<svg xmlns="http://www.w3.org/2000/svg" version="1.1" )");
     canvas_ = out.tell();
-    out.str(canvas(setup.lox, setup.loy, setup.hix, setup.hiy, boxed_) + ">\n");
+    caption_ = setup.caption;
+    lox_ = setup.lox;
+    loy_ = setup.loy;
+    hix_ = setup.hix;
+    hiy_ = setup.hiy;
+    out.str(canvas(setup.lox, bottom(setup.loy, setup.caption), setup.hix, setup.hiy, boxed_) + ">\n");
     out.str("<title>" + xmltext(setup.title) + "</title>\n");
     // The page's points, y up, from the box's lower left corner.
     out.str("<g ");
@@ -172,9 +177,16 @@ void Svg::box(std::int64_t lox, std::int64_t loy, std::int64_t hix, std::int64_t
 }
 
 void Svg::end() {
-    out_->str("</g>\n</g>\n</svg>\n");
+    out_->str("</g>\n</g>\n");
+    // The caption in the document's own coordinates, from the box's upper
+    // left corner, y down.
+    if (!caption_.empty())
+        out_->str("<text x=\"" + extent(lox_, caption_x(lox_)) + "\" y=\"" + extent(caption_y(loy_), hiy_) +
+                  "\" font-family=\"" + std::string(caption::font) + ", sans-serif\" font-size=\"" +
+                  std::to_string(caption::size) + R"(" xml:space="preserve">)" + xmltext(caption_) + "</text>\n");
+    out_->str("</svg>\n");
     if (!boxset_) return;
-    out_->patch(canvas_, canvas(lox_, loy_, hix_, hiy_, true));
+    out_->patch(canvas_, canvas(lox_, bottom(loy_, caption_), hix_, hiy_, true));
     out_->patch(matrix_, matrix(lox_, hiy_, true));
 }
 

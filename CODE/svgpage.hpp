@@ -233,11 +233,12 @@ class Svg {
     // strokes, which PostScript draws a device pixel wide, would vanish
     // from a rendering of the document.
     double thinnest_ = 1;
-    // A box set at the end: the fields of the head that hold it, and the
-    // box.
+    // A box set at the end: the fields of the head that hold it. The
+    // drawing's box: the setup's, or the one set at the end.
     bool boxed_ = false, boxset_ = false;
     std::uint64_t canvas_ = 0, matrix_ = 0;
     std::int64_t lox_ = 0, loy_ = 0, hix_ = 0, hiy_ = 0;
+    std::string caption_;  // the caption below the drawing; empty: none
 };
 
 }  // namespace page

@@ -19,8 +19,9 @@ TEST(ConverterWords, HelpBlockFromTheTable) {
 
 // What the words set in the settings of the runs.
 TEST(ConverterWords, WhatTheOptionsSet) {
-    const std::vector<std::string_view> words{"prog",    "--pdf", "--dir",           "out",    "--each", "--quiet",
-                                              "--tight", "--svg", "--min-width=0.5", "--book", "b.pdf",  "--dxf"};
+    const std::vector<std::string_view> words{"prog",     "--pdf", "--dir",           "out",    "--each", "--quiet",
+                                              "--tight",  "--svg", "--min-width=0.5", "--book", "b.pdf",  "--dxf",
+                                              "--caption"};
     plat::runs::Settings s;
     for (const plat::longopts::Word& w :
          plat::longopts::read(plat::runs::options(plat::runs::Tool::orbisk), words, [](int) { return false; }))
@@ -28,7 +29,7 @@ TEST(ConverterWords, WhatTheOptionsSet) {
     EXPECT_EQ(s.kind, page::Kind::dxf);
     EXPECT_EQ(s.outdir, "out");
     EXPECT_EQ(s.book, "b.pdf");
-    EXPECT_TRUE(s.each && s.quiet && s.tight);
+    EXPECT_TRUE(s.each && s.quiet && s.tight && s.caption);
     EXPECT_EQ(s.min_width, 0.5);
 }
 
