@@ -114,7 +114,7 @@ void Index::add(const Entry& e) {
     const std::string thumbnail = link(e.thumbnail);
     if (!page.empty()) body_ += "<a href=\"" + page + "\">";
     if (!thumbnail.empty())
-        body_ += "<img class=\"thumb\" src=\"" + thumbnail + "\" alt=\"\" width=\"160\" height=\"120\">";
+        body_ += R"(<img class="thumb" src=")" + thumbnail + R"(" alt="" width="160" height="120">)";
     else
         body_ += "<span class=\"thumb\">" + std::string(page.empty() ? word(e.status) : "no thumbnail") + "</span>";
     body_ += "<span class=\"name\">" + escaped(e.name) + "</span>";
@@ -126,11 +126,11 @@ void Index::add(const Entry& e) {
         body_ += "</span>";
     }
     const std::string eps = link(e.eps);
-    if (!eps.empty()) body_ += "<a class=\"note\" href=\"" + eps + "\">EPS</a>";
+    if (!eps.empty()) body_ += R"(<a class="note" href=")" + eps + R"(">EPS</a>)";
     body_ += "</li>\n";
 }
 
-std::string Index::text() const {
+std::string Index::head() const {
     std::string s =
         "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + title_ + "</title>\n<style>\n";
     s += style;
@@ -144,14 +144,21 @@ std::string Index::text() const {
         s += word(st);
         sep = ", ";
     }
-    s += "</p>\n" + body_;
-    if (!body_.empty()) s += "</ul>\n";
-    s += "</body>\n</html>\n";
+    s += "</p>\n";
+    return s;
+}
+
+std::string_view Index::tail() const { return body_.empty() ? "</body>\n</html>\n" : "</ul>\n</body>\n</html>\n"; }
+
+std::string Index::text() const {
+    std::string s = head();
+    s += body_;
+    s += tail();
     return s;
 }
 
 Written Index::write(const std::string& dir, std::span<const plat::file::Identity> keep) const {
-    return write_whole(plat::join(dir, "index.html"), text(), keep);
+    return write_whole(plat::join(dir, "index.html"), {head(), body_, tail()}, keep);
 }
 
 }  // namespace page::archive

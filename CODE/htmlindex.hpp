@@ -46,8 +46,9 @@ class Index {
  public:
     // The title: the page's title and its top heading.
     explicit Index(std::string_view title);
-    // The entry's card, after the heading of its folder where that is not
-    // the last entry's.
+    // The entry's card, after the heading of its folder ("disk 1/old/")
+    // where that is not the last entry's; the top's ("./") is written only
+    // after another folder's.
     void add(const Entry& e);
     std::uint64_t entries() const { return entries_; }
     // The whole page.
@@ -57,6 +58,11 @@ class Index {
     Written write(const std::string& dir, std::span<const plat::file::Identity> keep = {}) const;
 
  private:
+    // The page up to its first heading or card, with the counts of the
+    // entries; and what follows its last card.
+    std::string head() const;
+    std::string_view tail() const;
+
     std::string title_;  // escaped
     std::string body_;   // the headings and the cards so far
     std::vector<std::string> folder_;

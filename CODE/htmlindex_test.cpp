@@ -19,7 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using page::archive::Entry;
 using page::archive::Index;
 using page::archive::Status;
 
@@ -156,8 +155,8 @@ TEST(Index, NoLinkLeadsOutOfTheFolder) {
         {"../up.svg", false},
         {"a/../../b.svg", false},
         {"/etc/x.svg", false},
-        {"a\\..\\..\\b.svg", false},
-        {"\\\\host\\x.svg", false},
+        {R"(a\..\..\b.svg)", false},
+        {R"(\\host\x.svg)", false},
         {"..", false},
         {"a/..", false},
         {"..a/b...svg", true},

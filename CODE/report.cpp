@@ -44,7 +44,8 @@ std::string in_book(std::string_view book, std::uint64_t k) {
     return s;
 }
 
-Written write_whole(const std::string& file, std::string_view bytes, std::span<const plat::file::Identity> keep) {
+Written write_whole(const std::string& file, std::initializer_list<std::string_view> parts,
+                    std::span<const plat::file::Identity> keep) {
     Written w;
     plat::Writer out;
     plat::WholeFile whole(out);
@@ -53,7 +54,7 @@ Written write_whole(const std::string& file, std::string_view bytes, std::span<c
         w.error = w.input ? 0 : errno;
         return w;
     }
-    out.raw(bytes);
+    for (const std::string_view part : parts) out.raw(part);
     w.ok = whole.finish();
     if (!w.ok) w.error = whole.error();
     return w;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,9 +47,11 @@ struct Written {
     int error = 0;       // otherwise why it failed (an errno value; file::not_regular); the file is as it was
 };
 
-// The bytes put whole in place of the file's name (binary: as they are),
-// never over one of the files of keep (by their file::identity).
-Written write_whole(const std::string& file, std::string_view bytes, std::span<const plat::file::Identity> keep = {});
+// The bytes of the parts, one after another, put whole in place of the
+// file's name (binary: as they are), never over one of the files of keep
+// (by their file::identity).
+Written write_whole(const std::string& file, std::initializer_list<std::string_view> parts,
+                    std::span<const plat::file::Identity> keep = {});
 
 // A CSV field: as it is, or quoted, its quotes doubled, where it holds a
 // comma, a quote, a CR or an LF.
@@ -65,7 +68,7 @@ class Report {
     const std::string& text() const { return text_; }
     // The file written whole, never over one of the files of keep.
     Written write(const std::string& file, std::span<const plat::file::Identity> keep = {}) const {
-        return write_whole(file, text_, keep);
+        return write_whole(file, {text_}, keep);
     }
 
  private:
