@@ -21,10 +21,12 @@
 #include "bytes.hpp"
 #include "console.hpp"
 #include "conversions.hpp"
+#include "htmlindex.hpp"
 #include "longopts.hpp"
 #include "names.hpp"
 #include "output.hpp"
 #include "paths.hpp"
+#include "report.hpp"
 #include "runs.hpp"
 #include "savefile.hpp"
 #include "slidelib.hpp"
@@ -284,6 +286,99 @@ runs::Outcome convert(Command& cmd, PenTables& pens, page::Output& output, plat:
     return runs::one(failed);
 }
 
+// ================================================================ the report and the index
+
+namespace archive = page::archive;
+
+archive::What kind_of(What what) {
+    switch (what) {
+        case What::plot:
+            return archive::What::plot;
+        case What::slide:
+            return archive::What::slide;
+        case What::library:
+            return archive::What::member;
+        case What::psplot:
+            return archive::What::psplot;
+        case What::other:
+            break;
+    }
+    return archive::What::other;
+}
+
+archive::Status status_of(Status status) {
+    switch (status) {
+        case Status::converted:
+            return archive::Status::converted;
+        case Status::cut_short:
+            return archive::Status::cut_short;
+        case Status::failed:
+            return archive::Status::failed;
+        case Status::passed_over:
+            break;
+    }
+    return archive::Status::passed_over;
+}
+
+// Where a name stands that failed to be written: its line on standard
+// error. False then.
+bool written(const std::string& name, const archive::Written& w) {
+    if (w.ok) return true;
+    if (w.input)
+        runs::failure(name, "is an input of this command; not replaced");
+    else
+        runs::failure(name, plat::reason_text(w.error));
+    return false;
+}
+
+// The report: a row for every input, in the command's order.
+bool report(const Command& cmd, std::span<const plat::file::Identity> keep) {
+    archive::Report r;
+    for (const Row& row : cmd.rows)
+        r.add({row.path, kind_of(row.what), row.number != 0 ? archive::in_book(row.page, row.number) : row.page,
+               status_of(row.status), row.reason});
+    return written(cmd.runs.report, r.write(cmd.runs.report, keep));
+}
+
+// The index at the top of the folder of pages: each input under the
+// headings of its folders, a library's slides under the library's.
+bool index(const Command& cmd, const std::string& title, std::span<const plat::file::Identity> keep) {
+    const std::string& dir = cmd.runs.outdir;
+    // A page's path below the folder of pages.
+    auto below = [&dir](const std::string& page) {
+        const std::string top = plat::tree::join(dir, "");
+        return page.starts_with(top) ? page.substr(top.size()) : std::string();
+    };
+    archive::Index x(title);
+    for (const Row& row : cmd.rows) {
+        archive::Entry e;
+        std::string path = row.path;
+        if (path.ends_with(")") && path.find('(') != std::string::npos) {
+            // LIBRARY(MEMBER): the member under the library's heading.
+            const std::size_t open = path.rfind('(');
+            e.name = path.substr(open + 1, path.size() - open - 2);
+            path = path.substr(0, open) + "/";
+        } else {
+            e.name = plat::last_part(path);
+            path.resize(plat::folder_length(path));
+        }
+        for (std::string_view rest = path; !rest.empty();) {
+            const std::size_t slash = rest.find_first_of(plat::separators);
+            if (slash != 0) e.folder.emplace_back(rest.substr(0, slash));
+            rest.remove_prefix(slash == std::string_view::npos ? rest.size() : slash + 1);
+        }
+        if (row.what == What::psplot)
+            e.eps = below(row.page);
+        else
+            e.page = below(row.page);
+        e.thumbnail = below(row.thumb);
+        e.status = status_of(row.status);
+        e.reason = row.reason;
+        x.add(e);
+    }
+    return written(plat::tree::join(dir, "index.html"), x.write(dir, keep));
+}
+
 }  // namespace
 
 #ifndef ADICONV_NO_MAIN
@@ -398,6 +493,14 @@ int main(int argc, char** argv) {
     runs::listen(before);
     cmd.say(std::to_string(cmd.ran - cmd.failed) + " of " + std::to_string(cmd.ran) + " converted, " +
             std::to_string(cmd.failed) + " failed");
-    plat::quit(status);
+    // Written whole at the end, as a page is, never over an input.
+    int end = status;
+    if (!cmd.runs.report.empty() && !report(cmd, plan.reads)) end = failed;
+    if (cmd.runs.index) {
+        std::string title;
+        for (const std::string& name : words.names) title += (title.empty() ? "" : " ") + name;
+        if (!index(cmd, title, plan.reads)) end = failed;
+    }
+    plat::quit(end);
 }
 #endif
