@@ -2,13 +2,20 @@
 // and converted as its own program converts it: the pages are the other
 // programs' pages, byte for byte, with one line for each run.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "harness.hpp"
 #include "pdfread.hpp"
 #include "plot_builder.hpp"
+#include "scratch_test.hpp"
 #include "slide_builder.hpp"
 
 namespace {
@@ -263,6 +270,120 @@ TEST(Adiconv, ProgressOnATerminalOnly) {
     EXPECT_EQ(log.err, "");
     const harness::TtyResult quiet = harness::run_tty(ADICONV_BIN, {"--quiet", "d"}, files, {});
     EXPECT_EQ(quiet.out, "");
+}
+
+// A page that opens the index in a frame and says, for each image of it,
+// its source, its width as loaded and how many of its pixels are not
+// white, drawn at 200 by 150: a script of the test's own, outside the
+// folder (the index itself has none).
+constexpr const char* probe = R"(<!DOCTYPE html><html><body>
+<iframe id="f" src="pages/index.html" width="1000" height="1000"></iframe><pre id="out">waiting</pre>
+<script>
+document.getElementById('f').onload = function () {
+  const imgs = Array.from(this.contentDocument.images);
+  Promise.all(imgs.map(i => i.decode().then(() => 1, () => 0))).then(() => {
+    const lines = [];
+    for (const i of imgs) {
+      const c = document.createElement('canvas');
+      c.width = 200; c.height = 150;
+      const x = c.getContext('2d');
+      x.fillStyle = '#fff'; x.fillRect(0, 0, 200, 150);
+      x.drawImage(i, 0, 0, 200, 150);
+      const p = x.getImageData(0, 0, 200, 150).data;
+      let ink = 0;
+      for (let k = 0; k < p.length; k += 4) if (p[k] < 250 || p[k + 1] < 250 || p[k + 2] < 250) ink++;
+      lines.push('image ' + i.getAttribute('src') + ' ' + i.naturalWidth + ' ' + ink);
+    }
+    document.getElementById('out').textContent = 'done\n' + lines.join('\n') + '\n';
+  });
+};
+</script></body></html>
+)";
+
+std::string shell(const std::string& command) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (p == nullptr) return out;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+std::string percent_decoded(const std::string& s) {
+    std::string d;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size()) {
+            d.push_back(static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16)));
+            i += 2;
+        } else {
+            d.push_back(s[i]);
+        }
+    }
+    return d;
+}
+
+// The archive into a folder of pages with its index, opened in a browser:
+// every thumbnail loads and draws ink, every link leads to a file below
+// the folder, and the report's rows say what was written.
+TEST(Adiconv, AnIndexedFolderInABrowser) {
+    if (harness::windows()) GTEST_SKIP() << "the browser runs on this machine";
+    if (shell("command -v chromium").empty()) GTEST_SKIP() << "chromium is not on the PATH";
+    const harness::Result r =
+        harness::run(ADICONV_BIN, {"--dir", "pages", "--index", "--report", "r.csv", "ARCH"}, archive());
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.files.at("r.csv"),
+              harness::crlf("path,kind,page,status,reason\n"
+                            "ARCH/DISK1/DOOR.SLD,slide,pages/DISK1/DOOR.PDF,converted,\n"
+                            "ARCH/disk2/PEN.CFG,other,,passed over,\"not a plot, slide or slide library\"\n"
+                            "ARCH/disk2/plots/PLAN.PLT,plot,pages/disk2/plots/PLAN.PDF,converted,\n"
+                            "ARCH/Disk3/CUT.SLD,slide,pages/Disk3/CUT.PDF,cut short,"
+                            "the slide file ends before its end record\n"
+                            "ARCH/Disk3/ICONS.SLB(WHEEL),library member,pages/Disk3/ICONS/wheel.pdf,converted,\n"
+                            "ARCH/Disk3/ICONS.SLB(WINDOW),library member,pages/Disk3/ICONS/window.pdf,converted,\n"
+                            "ARCH/disk10/NOTES.SLD,other,,passed over,\"not a plot, slide or slide library\"\n"
+                            "ARCH/disk10/SHAFT.PLT,PostScript plot,pages/disk10/SHAFT.EPS,converted,\n"));
+    namespace fs = std::filesystem;
+    std::string t = scratch::pattern("adiconv-index");
+    const fs::path top = mkdtemp(t.data());
+    for (const auto& [name, bytes] : r.files) {
+        fs::create_directories((top / name).parent_path());
+        std::ofstream(top / name, std::ios::binary) << bytes;
+    }
+    std::ofstream(top / "probe.html") << probe;
+    const std::string dom = shell(
+        "timeout 120 chromium --headless=new --no-sandbox --disable-gpu "
+        "--allow-file-access-from-files --virtual-time-budget=20000 --user-data-dir=" +
+        (top / "profile").string() + " --dump-dom 'file://" + (top / "probe.html").string() + "' 2>/dev/null");
+    ASSERT_NE(dom.find("done\n"), std::string::npos) << dom;
+    // A thumbnail for each page drawn, its SVG copy beside it.
+    std::istringstream lines(dom.substr(dom.find("done\n")));
+    std::vector<std::string> seen;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("image ")) continue;
+        std::istringstream words(line.substr(6));
+        std::string src;
+        long width = 0, ink = 0;
+        words >> src >> width >> ink;
+        seen.push_back(src);
+        EXPECT_GT(width, 0) << src;
+        EXPECT_GT(ink, 0) << src;
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"DISK1/DOOR.SVG", "disk2/plots/PLAN.SVG", "Disk3/CUT.SVG",
+                                              "Disk3/ICONS/wheel.svg", "Disk3/ICONS/window.svg"}));
+    // Every link and source leads to a file below the folder.
+    const std::string html = r.files.at("pages/index.html");
+    const std::regex link(R"re((href|src)="([^"]*)")re");
+    int links = 0;
+    for (auto m = std::sregex_iterator(html.begin(), html.end(), link); m != std::sregex_iterator(); ++m) {
+        const std::string path = percent_decoded((*m)[2]);
+        EXPECT_EQ(path.find(".."), std::string::npos) << path;
+        EXPECT_EQ(path.find(':'), std::string::npos) << path;
+        EXPECT_TRUE(r.files.count("pages/" + path)) << path;
+        ++links;
+    }
+    EXPECT_GT(links, 10);
+    fs::remove_all(top);
 }
 
 }  // namespace
