@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::string_view program = "fenwix";  // as the reason for a failure names it
 
-using plat::status::done, plat::status::failed, plat::status::nothing;
+using plat::status::done, plat::status::failed;
 
 constexpr std::string_view version_line = "%!PS-Adobe-1.0\n";
 constexpr std::string_view end_comments = "%%EndComments\n";
@@ -266,6 +266,7 @@ int convert(plat::Reader& in, plat::Writer& out, std::string& why, bool& keep) {
 
 #ifndef ADICONV_NO_MAIN
 int main(int argc, char** argv) {
+    using plat::status::nothing;
     plat::start(argc, argv, program);
     // Every word is a name, but for a first word that asks for help or
     // the version.

@@ -65,7 +65,8 @@ TEST(Runs, TheWordsOfACommandLine) {
         SCOPED_TRACE(c.words.front());
         std::vector<const char*> argv;
         for (const std::string& w : words) argv.push_back(w.c_str());
-        const plat::runs::Command got = plat::runs::read(static_cast<int>(argv.size()), argv.data(), plat::runs::Tool::orbisk);
+        const plat::runs::Command got =
+            plat::runs::read(static_cast<int>(argv.size()), argv.data(), plat::runs::Tool::orbisk);
         EXPECT_EQ(got.settings.kind, c.kind);
         EXPECT_EQ(got.settings.each, c.each_and_quiet);
         EXPECT_EQ(got.settings.quiet, c.each_and_quiet);
