@@ -413,7 +413,14 @@ int main(int argc, char** argv) {
 
     // Every input is found before the first run: no page replaces any, nor
     // any pen table.
-    runs::Plan plan = runs::plan(cmd.runs, words.names, {{}, "files"});
+    // A file found in a folder that is no input (a page written earlier)
+    // is passed over, and may be replaced.
+    plat::Reader look;
+    auto read = [&look](const std::string& name) {
+        const plat::Closing closing(look);
+        return look.open(name, plat::Mode::binary, true) && tell(look, name) != What::other;
+    };
+    runs::Plan plan = runs::plan(cmd.runs, words.names, {{}, "files", read});
     if (!cmd.runs.pens.empty()) plan.read(cmd.runs.pens);
     for (const runs::Step& step : plan.steps)
         if (step.kind == runs::Step::convert) {

@@ -123,6 +123,7 @@ void reads_of(const Input& input, const Inputs& inputs, std::vector<file::Identi
         if (id) reads.push_back(*id);
         return id.has_value();
     };
+    if (input.exact && inputs.reads && !inputs.reads(input.name)) return;
     if (input.exact || inputs.exts.empty()) {
         take(input.name);
         return;

@@ -100,6 +100,10 @@ using Run = std::function<Outcome(const Input& input)>;
 struct Inputs {
     std::vector<std::string_view> exts;
     std::string_view called;
+    // Whether a file found in a folder is one the command reads, by its
+    // content (none: every one is): a file it passes over is no input, and
+    // a page may replace it.
+    std::function<bool(const std::string& name)> reads = nullptr;
 };
 
 // What a command does, worked out before its first run: each step an input
