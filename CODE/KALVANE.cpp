@@ -580,6 +580,7 @@ template <class D, class P>
         case ends::cut:
             con.str("\nBOOM! Plot file ends before its end record .. aborting plot");
             why = "the plot file ends before its end record";
+            r.output.cut_short();
     }
     return endplot(r, doc, w, r.postf, failed, why);
 }
@@ -643,6 +644,9 @@ plat::runs::Outcome convert(const Command& cmd, page::Output& output, plat::Read
     const plat::Found found = input.exact ? plat::exact_input(r.plotf, open) : plat::find_input(r.plotf, ".plt", open);
     r.readname = found.name;
     if (found.opened && output.ledger().repeated(input.name, found.name)) return {0, 0, done};
+    // The plot's item in a book, before any failure of the run: an input
+    // that gives no page has a page that says why in its place.
+    output.mark(input);
     r.postf = output.place(input, plat::page_name(found, page::extension(cmd.runs.kind, cmd.epsout == 1)));
     r.pagename = r.postf;
     if (!output.book() && found.opened && output.ledger().written_before(found.name, r.postf)) return one(failed);
@@ -675,7 +679,6 @@ plat::runs::Outcome convert(const Command& cmd, page::Output& output, plat::Read
         con.d(static_cast<std::int8_t>(adiver));
     }
     const std::string title(plat::last_part(found.name));
-    output.mark(input);
     return one(output.draw<psmode>([&](auto& doc) { return drawplot(r, doc, title); }));
 }
 

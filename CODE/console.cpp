@@ -76,8 +76,16 @@ void long_options_hint() { say(long_options_pointer); }
     quit(0);
 }
 
+namespace {
+void (*reason_heard)(std::string_view, std::string_view) = nullptr;
+}  // namespace
+
+void on_reason(void (*heard)(std::string_view name, std::string_view what)) { reason_heard = heard; }
+
 void reason(std::string_view name, int error) {
-    say(std::string(name) + ": " + (error == file::not_regular ? "not a regular file" : std::strerror(error)));
+    const std::string what = error == file::not_regular ? "not a regular file" : std::strerror(error);
+    say(std::string(name) + ": " + what);
+    if (reason_heard != nullptr) reason_heard(name, what);
 }
 
 void report(const FileMessage& m, std::string_view shown, std::string_view tried, int error) {

@@ -63,6 +63,9 @@ void long_options_hint();
 // last tried it and the C library's text for the error (an errno value;
 // file::not_regular: "not a regular file").
 void reason(std::string_view name, int error);
+// Whom reason() tells of each of its lines, after the line: its name and the
+// reason's text (runs::listen() sets it); none: nobody.
+void on_reason(void (*heard)(std::string_view name, std::string_view what));
 
 // A program's message for a file that failed: the text before the name,
 // the text after it, and whether the name is shown in upper case.

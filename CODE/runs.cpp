@@ -124,7 +124,7 @@ bool Ledger::written_before(const std::string& name, const std::string& page) {
     if (!id) return false;
     const auto at = written_.find(*id);
     if (at == written_.end()) return false;
-    line(name, "its page " + page + " was written earlier in this command, from " + at->second + "; not replaced");
+    failure(name, "its page " + page + " was written earlier in this command, from " + at->second + "; not replaced");
     return true;
 }
 
@@ -132,7 +132,29 @@ void Ledger::wrote(const std::string& page, const std::string& name) {
     if (const std::optional<file::Identity> id = file::regular_identity(page)) written_[*id] = name;
 }
 
-void failure(std::string_view name, std::string_view what) { line(name, what); }
+namespace {
+
+Listener& listener() {
+    static Listener l;
+    return l;
+}
+
+void hear(std::string_view name, std::string_view what) {
+    if (const Listener& l = listener()) l(name, what);
+}
+
+}  // namespace
+
+void failure(std::string_view name, std::string_view what) {
+    line(name, what);
+    hear(name, what);
+}
+
+Listener listen(Listener l) {
+    on_reason(&hear);
+    std::swap(listener(), l);
+    return l;
+}
 
 void note(std::string_view name, std::string_view what) { line(name, what); }
 
@@ -227,7 +249,7 @@ int convert(const Plan& plan, const Run& run) {
                 if (step.error != 0)
                     reason(input.name, step.error);
                 else
-                    line(input.name, "no " + plan.called + " in it");
+                    failure(input.name, "no " + plan.called + " in it");
                 tally(one(status::failed));
                 break;
         }
