@@ -199,6 +199,11 @@ TEST(Book, WordsItRefusesAndNoBook) {
         {{"--book", "missing/book.pdf", "plan"},
          1,
          "orbisk: missing/book.pdf: No such file or directory\norbisk: 1 of 1 failed\n"},
+        // Of a run that failed alone, the book's reason told at the end.
+        {{"--book", "missing/book.pdf", "nosuch"},
+         1,
+         "orbisk: NOSUCH.SLD: No such file or directory\norbisk: 1 of 1 failed\n"
+         "orbisk: missing/book.pdf: No such file or directory\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.words[0] + " " + c.words[1]);
