@@ -5,7 +5,9 @@
 // A book may hold a great many pages, and what it keeps of each until its
 // end is small: the offsets of the page's three objects, and the page's
 // item in the outline. Pages next to each other share the items of their
-// folders, each such item kept once.
+// folders, each such item kept once. An input that gave no page has a page
+// of text in its place, written whole at once, that says what failed; an
+// item that holds more than 100 items directly is shown closed.
 #pragma once
 
 #include <cstddef>
