@@ -414,4 +414,24 @@ TEST(Book, AnItemOfMoreThanAHundredItemsIsClosed) {
     }
 }
 
+// A page of text shows the name as the font can: the parentheses and the
+// backslash escaped, Latin-1 in the font's encoding, any other character
+// as a question mark; the item keeps the name whole.
+TEST(Book, APageOfTextShowsTheNameAsTheFontCan) {
+    const std::string name = "Caf\xC3\xA9 (1) \xCE\xA9.sld";
+    const harness::Result r = harness::run(ORBISK_BIN, {"--book", "b.pdf", name}, {{name, "no slide"}});
+    EXPECT_EQ(r.status, 1);
+    ASSERT_EQ(r.files.count("b.pdf"), 1U);
+    const std::string& book = r.files.at("b.pdf");
+    EXPECT_EQ(outline_of(book), name + " (failed: not a slide file)\n");
+    const std::vector<Page> pages = pages_of(book);
+    ASSERT_EQ(pages.size(), 1U);
+    EXPECT_NE(pages[0].find("(Caf\\351 \\(1\\) ?.sld) Tj"), std::string::npos) << pages[0];
+    renders(book, 1);
+    const std::string text = text_of(book, 0);
+    if (harness::have_tool("pdftotext")) {
+        EXPECT_EQ(text.substr(0, text.find('\n')), "Caf\xC3\xA9 (1) ?.sld");
+    }
+}
+
 }  // namespace
