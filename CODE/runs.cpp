@@ -139,8 +139,10 @@ Listener& listener() {
     return l;
 }
 
+// The listener called as it was when the line was said, whatever it
+// changes.
 void hear(std::string_view name, std::string_view what) {
-    if (const Listener& l = listener()) l(name, what);
+    if (const Listener l = listener()) l(name, what);
 }
 
 }  // namespace
