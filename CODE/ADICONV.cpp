@@ -207,6 +207,7 @@ What tell(plat::Reader& in, const std::string& name) {
 runs::Outcome psplot(Command& cmd, page::Output& output, plat::Reader& in, const runs::Input& input,
                      const plat::Found& found) {
     if (output.ledger().repeated(input.name, found.name)) return {0, 0, done};
+    output.mark(input);
     const std::string file = plat::page_name(found, ".eps");
     const std::string eps = output.book() ? file : output.place(input, file);
     if (!output.book() && output.ledger().written_before(found.name, eps)) return runs::one(failed);
@@ -242,6 +243,8 @@ runs::Outcome psplot(Command& cmd, page::Output& output, plat::Reader& in, const
         return runs::one(failed);
     }
     output.ledger().wrote(eps, found.name);
+    // In a book, a page of text says where its EPS is.
+    output.text_page(found.name, "a PostScript plot: its EPS is " + eps);
     cmd.say(found.name + " -> " + eps);
     cmd.row({found.name, What::psplot, eps, 0, status == done ? Status::converted : Status::failed, why, ""});
     if (status != done) runs::failure(found.name, why);

@@ -592,6 +592,7 @@ template <class D, class P>
         case ends::cut:
             con.str("\nBOOM! Plot file ends before its end record .. aborting plot");
             why = "the plot file ends before its end record";
+            r.output.cut_short();
     }
     return endplot(r, doc, w, r.postf, failed, why);
 }
@@ -644,6 +645,9 @@ plat::runs::Outcome converted(const Command& cmd, page::Output& output, plat::Re
     r.bbox = cmd.csize == 1 ? rect{0, 0, 1512, 1152} : rect{0, 0, 612, 792};
     r.readname = found.name;
     if (found.opened && output.ledger().repeated(input.name, found.name)) return {0, 0, done};
+    // The plot's item in a book, before any failure of the run: an input
+    // that gives no page has a page that says why in its place.
+    output.mark(input);
     r.postf = output.place(input, plat::page_name(found, page::extension(cmd.runs.kind, cmd.epsout == 1)));
     r.pagename = r.postf;
     if (!output.book() && found.opened && output.ledger().written_before(found.name, r.postf)) return one(failed);
@@ -676,7 +680,6 @@ plat::runs::Outcome converted(const Command& cmd, page::Output& output, plat::Re
         con.d(static_cast<std::int8_t>(adiver));
     }
     const std::string title(plat::last_part(found.name));
-    output.mark(input);
     return one(output.draw<psmode>([&](auto& doc) { return drawplot(r, doc, title); }));
 }
 

@@ -630,6 +630,7 @@ int drawrun(Run& r, const std::string& outname, const std::string& title) {
             con.str("\n\nDone ! Output file ");
             con.str(r.postf);
             con.str(" created!\n");
+            if (!ended) r.output.cut_short();
             if (!ended && r.member != nullptr)
                 r.failure(plat::slidelib::unended(*r.member, r.member->length() - r.in.short_by()));
             else if (!ended)
@@ -678,6 +679,7 @@ plat::runs::Outcome library(const Command& cmd, page::Output& output, plat::Read
         const std::string member = libname + "(" + lib::shown(m.name) + ")";
         r.readname = member;
         r.member = &m;
+        output.mark(input, lib::shown(m.name));
         const auto fault =
             std::find_if(l.faults.begin(), l.faults.end(), [&m](const lib::Fault& f) { return f.place == m.place; });
         if (fault != l.faults.end()) {
@@ -705,7 +707,6 @@ plat::runs::Outcome library(const Command& cmd, page::Output& output, plat::Read
             count(failed);
             continue;
         }
-        output.mark(input, lib::shown(m.name));
         output.make_member_place(input, libname, folder);
         r.slidef = member;
         r.postf = target;

@@ -17,15 +17,116 @@ namespace page {
 void PdfBook::begin(const Setup& setup) {
     PdfPages::setup(setup);
     // The catalog and the page tree are written at the book's end.
-    if (pages())
+    if (drawing_)
         close();
-    else
+    else if (!pages())
         head();
     add(static_cast<std::uint32_t>(count()));
     open(setup.lox, setup.loy, setup.hix, setup.hiy);
+    drawing_ = true;
+}
+
+namespace {
+
+// The pages of text: letter-sized, their lines from the top margin down,
+// in Helvetica at the sizes given, each line as long as the widest letters
+// of the font leave room for between the margins.
+constexpr int sheet_width = 612, sheet_height = 792, margin = 72;
+
+// Text as a string of the font's encoding: the characters of Latin-1 as
+// they are, any other as a question mark; the parentheses, the backslash
+// and every byte beyond ASCII escaped.
+std::string shown(std::u32string_view s) {
+    std::string t = "(";
+    for (const char32_t c : s) {
+        const unsigned b = (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFF) ? static_cast<unsigned>(c) : '?';
+        if (b == '(' || b == ')' || b == '\\') {
+            t += '\\';
+            t += static_cast<char>(b);
+        } else if (b < 0x80) {
+            t += static_cast<char>(b);
+        } else {
+            t += '\\';
+            for (int k = 6; k >= 0; k -= 3) t += static_cast<char>('0' + (b >> k & 7));
+        }
+    }
+    return t + ")";
+}
+
+// The lines of text at size, from the height y down, broken at spaces (a
+// word longer than a line where it must), as many as the page has room for.
+void lines(std::string& stream, std::string_view text, int size, int& y) {
+    const auto most = static_cast<std::size_t>((sheet_width - 2 * margin) * 10 / (size * 7));
+    std::u32string_view left;
+    const std::u32string all = characters(text);
+    left = all;
+    while (!left.empty() && y >= margin) {
+        std::size_t n = std::min(left.size(), most);
+        if (n < left.size()) {
+            const std::size_t space = left.substr(0, n + 1).rfind(U' ');
+            if (space != std::u32string_view::npos && space > 0) n = space;
+        }
+        stream += "BT /F1 " + std::to_string(size) + " Tf " + std::to_string(margin) + " " + std::to_string(y) +
+                  " Td " + shown(left.substr(0, n)) + " Tj ET\n";
+        left.remove_prefix(n);
+        if (!left.empty() && left.front() == U' ') left.remove_prefix(1);
+        y -= size * 6 / 5;
+    }
+}
+
+}  // namespace
+
+void PdfBook::failure(std::string_view name, std::string_view what) { text_page(name, "failed: " + std::string(what)); }
+
+void PdfBook::text_page(std::string_view name, const std::string& said) {
+    if (mark_.empty()) mark_.emplace_back(name);
+    mark_.back() += " (" + said + ")";
+    if (drawing_) {
+        close();
+    } else if (!pages()) {
+        // A book of no page drawn yet is the program's, as its pages would say.
+        Setup s;
+        s.producer = plat::program();
+        PdfPages::setup(s);
+        head();
+    }
+    drawing_ = false;
+    add(static_cast<std::uint32_t>(count()));
+    count_page();
+    // The text: the name's last part, its folder, what failed.
+    std::string text;
+    int y = sheet_height - margin - 20;
+    lines(text, plat::last_part(name), 20, y);
+    y -= 10;
+    const std::string_view folder = name.substr(0, plat::folder_length(name));
+    lines(text, folder.empty() ? "in the current folder" : "in " + std::string(folder), 12, y);
+    lines(text, said, 12, y);
+    // The page, its content stream, and the font, written with the first
+    // page of text and shared by the others; the stream's length where the
+    // font is not.
+    const unsigned n = next();
+    const bool font = font_ == 0;
+    if (font) font_ = n + 2;
+    const auto ref = [](unsigned o) { return std::to_string(o) + " 0 R"; };
+    object(n, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(sheet_width) + " " +
+                  std::to_string(sheet_height) + "] /Resources << /Font << /F1 " + ref(font_) + " >> >> /Contents " +
+                  ref(n + 1) + " >>\nendobj\n");
+    object(n + 1, "<< /Length " + (font ? std::to_string(text.size()) : ref(n + 2)) + " >>\nstream\n");
+    emit(text);
+    emit("endstream\nendobj\n");
+    object(n + 2, font ? "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>\nendobj\n"
+                       : std::to_string(text.size()) + "\nendobj\n");
+}
+
+void PdfBook::cut_short() {
+    if (last_ == none || last_ + 1 != items_.size()) return;
+    constexpr std::string_view cut = " (cut short)";
+    titles_.insert(titles_.end(), cut.begin(), cut.end());
+    items_.back().title += static_cast<std::uint32_t>(cut.size());
 }
 
 void PdfBook::add(std::uint32_t page) {
+    last_ = none;
     if (mark_.empty()) return;
     // The items of the last page's path that this path shares: each an
     // item that holds items (no page's own), of the same title.
@@ -43,7 +144,22 @@ void PdfBook::add(std::uint32_t page) {
         items_.push_back({parent, 0, page, static_cast<std::uint32_t>(mark_[k].size())});
         titles_.insert(titles_.end(), mark_[k].begin(), mark_[k].end());
     }
+    last_ = static_cast<std::uint32_t>(items_.size() - 1);
     mark_.clear();
+}
+
+bool PdfBook::closed(std::uint32_t i) const {
+    constexpr std::uint32_t most = 100;
+    std::uint32_t n = 0;
+    for (std::uint32_t b = i + 1; b < after(i) && n <= most; b = after(b)) ++n;
+    return n > most;
+}
+
+std::uint32_t PdfBook::shown(std::uint32_t i) const {
+    // The items below i in their order, past those below a closed one.
+    std::uint32_t n = 0;
+    for (std::uint32_t b = i == none ? 0 : i + 1; b < after(i); b = closed(b) ? after(b) : b + 1) ++n;
+    return n;
 }
 
 void PdfBook::outline(unsigned outlines) {
@@ -57,9 +173,11 @@ void PdfBook::outline(unsigned outlines) {
         for (std::uint32_t b = l; b < after(i); b = after(b)) l = b;
         return l;
     };
+    // An item that holds a great many is shown closed: its count negative.
     const auto holding = [&](std::uint32_t i) {
+        const bool shut = i != none && closed(i);
         return " /First " + ref(object_of(first(i))) + " /Last " + ref(object_of(last(i))) + " /Count " +
-               std::to_string(i == none ? items_.size() : items_[i].count);
+               (shut ? "-" : "") + std::to_string(shown(i));
     };
     if (items_.empty())
         object(outlines, "<< /Type /Outlines /Count 0 >>\nendobj\n");
@@ -90,7 +208,8 @@ void PdfBook::outline(unsigned outlines) {
 
 void PdfBook::finish(std::string_view title) {
     if (!pages()) return;
-    close();
+    if (drawing_) close();
+    drawing_ = false;
     const unsigned outlines = next();
     outline(outlines);
     object(1, "<< /Type /Catalog /Pages 2 0 R /Outlines " + std::to_string(outlines) +
@@ -103,18 +222,40 @@ void PdfBook::finish(std::string_view title) {
 bool Book::ready(std::span<const plat::file::Identity> keep) {
     if (created_) return true;
     if (!file_.create(name_, plat::Mode::binary, plat::Replacement::Links::follow, keep)) {
+        // The run tells why.
         refused_ = true;
+        untold_ = 0;
         return false;
     }
     created_ = true;
     return true;
 }
 
+void Book::failure(std::string_view name, std::string_view what, std::span<const plat::file::Identity> keep) {
+    text_page(name, "failed: " + std::string(what), keep);
+}
+
+void Book::text_page(std::string_view name, const std::string& said, std::span<const plat::file::Identity> keep) {
+    // A file refused once is never tried again for a page of text: it may be
+    // one the command reads.
+    if (!created_ && (refused_ || !file_.create(name_, plat::Mode::binary, plat::Replacement::Links::follow, keep))) {
+        if (!refused_) untold_ = errno;
+        refused_ = true;
+        doc_.mark({});
+        return;
+    }
+    created_ = true;
+    doc_.text_page(name, said);
+}
+
 int Book::finish() {
     if (!doc_.pages()) {
         file_.abandon();
-        // A book that could not be created has said why.
-        if (refused_) return plat::status::failed;
+        // A book that could not be created has said why, where a run did.
+        if (refused_) {
+            if (untold_ != 0) plat::reason(name_, untold_);
+            return plat::status::failed;
+        }
         plat::runs::failure(name_, "no page to write");
         return plat::status::failed;
     }

@@ -5,7 +5,9 @@
 // A book may hold a great many pages, and what it keeps of each until its
 // end is small: the offsets of the page's three objects, and the page's
 // item in the outline. Pages next to each other share the items of their
-// folders, each such item kept once.
+// folders, each such item kept once. An input that gave no page has a page
+// of text in its place, written whole at once, that says what failed; an
+// item that holds more than 100 items directly is shown closed.
 #pragma once
 
 #include <cstddef>
@@ -44,6 +46,19 @@ class PdfBook : public PdfPages {
     // its MediaBox where it is set at the end. The page ends at the next
     // begin() or at finish().
     void end() { settle(); }
+    // In place of the page of an input that gave none, a letter-sized page
+    // of text: the last part of the name, large, the folder it is in, and
+    // what failed. Its item is at the path marked, the path's last name
+    // followed by " (failed: WHAT)"; with no path marked, the name alone
+    // followed by the same. Written whole at once.
+    void failure(std::string_view name, std::string_view what);
+    // The same page for an input that has a file of its own in place of a
+    // page (a PostScript plot's EPS): what is said of it in place of
+    // "failed: WHAT", its item's title followed by " (SAID)".
+    void text_page(std::string_view name, const std::string& said);
+    // The last page begun holds what a file cut short held: its item says
+    // so, " (cut short)" after its title.
+    void cut_short();
     // Whether a page was begun.
     bool pages() const { return count() != 0; }
     // The pages begun.
@@ -72,6 +87,12 @@ class PdfBook : public PdfPages {
     }
     // The outline, as objects from object outlines on.
     void outline(unsigned outlines);
+    // Whether item i is shown closed: it holds more than most items directly.
+    bool closed(std::uint32_t i) const;
+    // The items below item i (none: the outline's top) that are shown when
+    // it is open: those directly below it, and those below each of them
+    // that is open, at any depth.
+    std::uint32_t shown(std::uint32_t i) const;
 
     // Deques: they grow by blocks, and are never copied to grow.
     std::deque<Item> items_;
@@ -85,6 +106,9 @@ class PdfBook : public PdfPages {
     };
     std::vector<Open> open_;
     std::vector<std::string> mark_;  // the path of the next page
+    std::uint32_t last_ = none;      // the item of the last page begun, where it had one
+    bool drawing_ = false;           // a page begun is drawn, its content stream open
+    unsigned font_ = 0;              // the font of the pages of text, once written
 };
 
 class Book {
@@ -104,9 +128,18 @@ class Book {
     // ready(): nothing written can be changed afterwards.
     bool direct() const { return file_.direct(); }
     PdfBook& doc() { return doc_; }
+    // The page of text of an input that gave none (PdfBook::failure), the
+    // document's file created for it where it is not yet, none of the files
+    // in keep. Where the file cannot be created no page is written, and the
+    // reason is told at finish(), unless the file's creation for a page
+    // failed and was told.
+    void failure(std::string_view name, std::string_view what, std::span<const plat::file::Identity> keep);
+    // The same for the page of text saying that (PdfBook::text_page).
+    void text_page(std::string_view name, const std::string& said, std::span<const plat::file::Identity> keep);
     // The document ended and put in place of its name: the status of the
     // command's end, after a line on standard error where it failed (no
-    // page was written, or the file could not be written whole).
+    // page at all was written, the file could not be created for a page of
+    // text, or it could not be written whole).
     int finish();
 
  private:
@@ -116,6 +149,7 @@ class Book {
     PdfBook doc_;
     bool created_ = false;
     bool refused_ = false;  // its file could not be created
+    int untold_ = 0;        // why its file could not be created for a page of text, where not told
 };
 
 // The status of a command whose runs ended with status: the book, where

@@ -125,7 +125,17 @@ void long_options_hint() { say(long_options_pointer); }
 
 std::string reason_text(int error) { return error == file::not_regular ? "not a regular file" : std::strerror(error); }
 
-void reason(std::string_view name, int error) { say(std::string(name) + ": " + reason_text(error)); }
+namespace {
+void (*reason_heard)(std::string_view, std::string_view) = nullptr;
+}  // namespace
+
+void on_reason(void (*heard)(std::string_view name, std::string_view what)) { reason_heard = heard; }
+
+void reason(std::string_view name, int error) {
+    const std::string what = reason_text(error);
+    say(std::string(name) + ": " + what);
+    if (reason_heard != nullptr) reason_heard(name, what);
+}
 
 void report(const FileMessage& m, std::string_view shown, std::string_view tried, int error) {
     std::string name(shown);

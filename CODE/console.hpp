@@ -73,6 +73,9 @@ void long_options_hint();
 void reason(std::string_view name, int error);
 // The text of that reason.
 std::string reason_text(int error);
+// Whom reason() tells of each of its lines, after the line: its name and the
+// reason's text (runs::listen() sets it); none: nobody.
+void on_reason(void (*heard)(std::string_view name, std::string_view what));
 
 // A program's message for a file that failed: the text before the name,
 // the text after it, and whether the name is shown in upper case.

@@ -111,14 +111,44 @@ Output::Finished Output::finish(const std::string& page, const std::string& read
     return Finished::written;
 }
 
-int Output::end(int status, bool named) { return finish_command(book_, status, named); }
+void Output::listen() {
+    if (listening_) return;
+    listening_ = true;
+    before_ = plat::runs::listen([this](std::string_view name, std::string_view what) {
+        heard(name, what);
+        if (before_) before_(name, what);
+    });
+}
+
+void Output::unlisten() {
+    if (!listening_) return;
+    listening_ = false;
+    plat::runs::listen(std::move(before_));
+}
+
+void Output::heard(std::string_view name, std::string_view what) {
+    if (!book_ || run_ == Run::paged) return;
+    book_->failure(name, what, reads_);
+    // Of an input marked, one page; each failure of none has one.
+    if (run_ == Run::marked) run_ = Run::paged;
+}
+
+int Output::end(int status, bool named) {
+    // The book's own failures are the command's, of no input.
+    unlisten();
+    return finish_command(book_, status, named);
+}
 
 int run_command(const plat::runs::Settings& s, const plat::runs::Plan& plan, bool named, const Conversion& convert) {
     Output output(s, plan.reads);
     if (!output.ready()) return plat::status::failed;
+    output.listen();
     plat::Reader in;
-    const int status =
-        plat::runs::convert(plan, [&](const plat::runs::Input& input) { return convert(output, in, input); });
+    const int status = plat::runs::convert(plan, [&](const plat::runs::Input& input) {
+        const plat::runs::Outcome o = convert(output, in, input);
+        output.ran();
+        return o;
+    });
     return output.end(status, named);
 }
 

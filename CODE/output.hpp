@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,7 @@ class Output {
     Output(plat::runs::Settings s, std::vector<plat::file::Identity> reads);
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
+    ~Output() { unlisten(); }
 
     const plat::runs::Settings& settings() const { return s_; }
     // Whether every page goes into the book.
@@ -82,17 +84,42 @@ class Output {
     // standard error says so under the page's name (once for a book).
     bool tight(bool eps, const std::string& page);
 
-    // The item of the next page in the book's outline.
+    // From now on to end(): every failure heard (runs::listen()), those
+    // before it told in turn; and in a book, for each input that gave no
+    // page, a page of text that says what failed in its place (or, for a
+    // failure before any input was marked, after the last page).
+    void listen();
+    // After each input's runs: the failures from now on are of no input
+    // marked, until one is.
+    void ran() { run_ = Run::none; }
+
+    // The item of the next page in the book's outline, marked at the start
+    // of its run, before the first of its failures.
     // The input's item in the book's outline, or that of a member of the
     // library that the input is (its name as shown).
     void mark(const plat::runs::Input& input) {
-        if (book_) book_->doc().mark(plat::runs::outline(input));
+        if (!book_) return;
+        book_->doc().mark(plat::runs::outline(input));
+        run_ = Run::marked;
     }
     void mark(const plat::runs::Input& input, const std::string& member) {
         if (!book_) return;
         std::vector<std::string> path = plat::runs::outline(input);
         path.push_back(member);
         book_->doc().mark(std::move(path));
+        run_ = Run::marked;
+    }
+    // The page drawn holds what a file cut short held: its item in the book
+    // says so.
+    // In a book, the page of text of the input marked, which has a file of
+    // its own in place of a page: what is said of it.
+    void text_page(const std::string& name, const std::string& said) {
+        if (!book_) return;
+        book_->text_page(name, said, reads_);
+        run_ = Run::paged;
+    }
+    void cut_short() {
+        if (book_) book_->doc().cut_short();
     }
 
     // draw(document) for the run's document: the book's, or a new one of
@@ -100,7 +127,10 @@ class Output {
     template <plat::Mode PsMode, class F>
     decltype(auto) draw(F&& f) {
         large_ = false;
-        if (book_) return std::forward<F>(f)(book_->doc());
+        if (book_) {
+            run_ = Run::paged;
+            return std::forward<F>(f)(book_->doc());
+        }
         return with_document<PsMode>(s_.kind, out_, [&](auto& doc) {
             auto r = std::forward<F>(f)(doc);
             large_ = too_large(doc);
@@ -141,6 +171,10 @@ class Output {
     // Makes the folder dir and those above it, where missing (once a
     // command).
     void make_folder(const std::string& dir);
+    // A failure heard: the page of text of the input marked, or of the name
+    // alone where none is, unless the run has its page.
+    void heard(std::string_view name, std::string_view what);
+    void unlisten();
 
     plat::runs::Settings s_;
     std::vector<plat::file::Identity> reads_;
@@ -152,6 +186,11 @@ class Output {
     bool large_ = false;
     bool told_in_place_ = false;
     Pages pages_;
+    // Where the runs of the input stand: none marked yet, its item marked,
+    // or its page made (drawn, or the page of text).
+    enum class Run { none, marked, paged } run_ = Run::none;
+    bool listening_ = false;
+    plat::runs::Listener before_;  // the listener before listen()
 };
 
 // How a program converts one input into the command's output, reading it

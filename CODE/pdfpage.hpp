@@ -179,6 +179,8 @@ class PdfPages {
     static unsigned page_object(std::size_t page) { return first_page + 3 * static_cast<unsigned>(page); }
     // The pages begun so far.
     std::size_t count() const { return count_; }
+    // One more page, whose three objects the document writes itself.
+    void count_page() { ++count_; }
     // A page of the box given, and its content stream up to the drawing.
     void open(std::int64_t lox, std::int64_t loy, std::int64_t hix, std::int64_t hiy);
     // The content stream's end and its length.

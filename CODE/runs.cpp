@@ -146,7 +146,7 @@ bool Ledger::written_before(const std::string& name, const std::string& page) {
     if (!id) return false;
     const auto at = written_.find(*id);
     if (at == written_.end()) return false;
-    line(name, "its page " + page + " was written earlier in this command, from " + at->second + "; not replaced");
+    failure(name, "its page " + page + " was written earlier in this command, from " + at->second + "; not replaced");
     return true;
 }
 
@@ -155,18 +155,27 @@ void Ledger::wrote(const std::string& page, const std::string& name) {
 }
 
 namespace {
+
 Listener& listener() {
     static Listener l;
     return l;
 }
+
+// The listener called as it was when the line was said, whatever it
+// changes.
+void hear(std::string_view name, std::string_view what) {
+    if (const Listener l = listener()) l(name, what);
+}
+
 }  // namespace
 
 void failure(std::string_view name, std::string_view what) {
     line(name, what);
-    if (listener()) listener()(name, what);
+    hear(name, what);
 }
 
 Listener listen(Listener l) {
+    on_reason(&hear);
     std::swap(listener(), l);
     return l;
 }
@@ -261,7 +270,10 @@ int convert(const Plan& plan, const Run& run) {
                 line(input.name, "a device's name on Windows; passed over");
                 break;
             case Step::failure:
-                failure(input.name, step.error != 0 ? reason_text(step.error) : "no " + plan.called + " in it");
+                if (step.error != 0)
+                    reason(input.name, step.error);
+                else
+                    failure(input.name, "no " + plan.called + " in it");
                 tally(one(status::failed));
                 break;
         }

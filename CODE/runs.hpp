@@ -164,12 +164,18 @@ class Ledger {
     std::map<file::Identity, std::string> written_;  // each page, with the name of its input
 };
 
-// The line of a run that failed, on standard error: "PROGRAM: NAME: WHAT".
+// The line of a run that failed, on standard error: "PROGRAM: NAME: WHAT";
+// the listener, where there is one, told after it.
 void failure(std::string_view name, std::string_view what);
-// Who else hears each failure line: a listener, given the name and what
-// failed. listen() puts one in place and gives back the one it replaces,
-// which the new one may call in turn.
+
+// Who hears of every run that failed, once its line is on standard error:
+// the line's name and what failed, as the line gives them. A line of a
+// failure's reason (plat::reason, plat::report) is heard too, its what the
+// reason's text.
 using Listener = std::function<void(std::string_view name, std::string_view what)>;
+// Makes l the listener (empty: none) and gives back the one before it, for
+// l to tell in turn, so that each hears, and to be made the listener again
+// when l stops listening.
 Listener listen(Listener l);
 // The same line for a run that goes on: what it does otherwise than asked.
 void note(std::string_view name, std::string_view what);

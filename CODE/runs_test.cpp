@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console.hpp"
@@ -106,6 +108,37 @@ TEST(Runs, TheLastNameOrEveryOne) {
         EXPECT_EQ(plat::runs::convert(plat::runs::plan(s, c.names, {{".sld"}, ".sld files"}), run), c.status);
         EXPECT_EQ(ran, c.ran);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Every failure is heard, a reason's line as well, its what the reason's
+// text; a listener made after another tells it in turn, and the one
+// before is the listener again once it is given back.
+TEST(Runs, ListenersHearEveryFailureInTurn) {
+    std::vector<std::string> first, second;
+    const plat::runs::Listener none = plat::runs::listen([&first](std::string_view name, std::string_view what) {
+        first.push_back(std::string(name) + "|" + std::string(what));
+    });
+    EXPECT_FALSE(none);
+    plat::runs::Listener before;
+    before = plat::runs::listen([&](std::string_view name, std::string_view what) {
+        second.push_back(std::string(name) + "|" + std::string(what));
+        before(name, what);
+    });
+    plat::runs::failure("plan.sld", "not a slide file");
+    plat::reason("NOSUCH.SLD", ENOENT);
+    plat::runs::note("plan.sld", "a note is no failure");
+    const std::vector<std::string> both = {"plan.sld|not a slide file", "NOSUCH.SLD|No such file or directory"};
+    EXPECT_EQ(second, both);
+    EXPECT_EQ(first, both);
+    plat::runs::listen(std::move(before));
+    plat::runs::failure("door.sld", "cut");
+    EXPECT_EQ(second.size(), 2U);
+    EXPECT_EQ(first.back(), "door.sld|cut");
+    EXPECT_TRUE(plat::runs::listen(none));
 }
 
 }  // namespace

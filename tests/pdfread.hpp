@@ -49,11 +49,17 @@ struct Page {
 struct Item {
     std::string title;                     // as UTF-8
     std::size_t page = std::string::npos;  // the page it opens, counted from 0; npos: none
-    long long count = 0;                   // its /Count; 0 where it has none
+    long long count = 0;                   // its /Count; 0 where it has none; below 0: shown closed
     std::vector<Item> below;
     std::size_t all() const {  // the items below it, at any depth
         std::size_t n = below.size();
         for (const Item& b : below) n += b.all();
+        return n;
+    }
+    std::size_t shown() const {  // the items below it shown when it is open: not those below a closed one
+        std::size_t n = below.size();
+        for (const Item& b : below)
+            if (b.count >= 0) n += b.shown();
         return n;
     }
 };
@@ -436,8 +442,8 @@ inline Document read(const std::string& pdf) {
                 else
                     problems.push_back(name + " opens no page");
                 item.below = self(self, object, ref.ref);
-                if (item.count != static_cast<long long>(item.all()))
-                    problems.push_back(name + " counts other than the items below it");
+                if ((item.count < 0 ? -item.count : item.count) != static_cast<long long>(item.shown()))
+                    problems.push_back(name + " counts other than the items below it shown when it is open");
                 found.push_back(item);
                 previous = ref.ref;
             }
@@ -445,7 +451,8 @@ inline Document read(const std::string& pdf) {
         };
         d.outline = below(below, root, catalog["Outlines"].ref);
         std::size_t all = d.outline.size();
-        for (const Item& i : d.outline) all += i.all();
+        for (const Item& i : d.outline)
+            if (i.count >= 0) all += i.shown();
         if (d.outline_count != static_cast<long long>(all))
             problems.emplace_back("the outline counts other than its items");
     }
