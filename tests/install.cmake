@@ -7,12 +7,13 @@
 # install: cmake --install into a staging folder.
 # package: cpack -G DEB, then the package's fields and file list are checked
 #          and it is unpacked into a staging folder with dpkg-deb.
-# Either way the staged tree must hold exactly the four programs, their
+# Either way the staged tree must hold exactly the five programs, their
 # manual pages and the licence as the package's copyright file; every page
 # must render without a warning and name the project's version; and the
 # staged programs convert a plot, a slide and a PostScript plot, the pen
-# table first entered through the dialogue, take a slide out of a library,
-# and tell their version.
+# table first entered through the dialogue, convert a folder of all three
+# into a book and into a folder of pages, take a slide out of a library, and
+# tell their version.
 cmake_minimum_required(VERSION 3.25)
 
 foreach(var MODE BUILD_DIR WORK_DIR VERSION LICENSE)
@@ -82,10 +83,10 @@ if(top STREQUAL "")
   set(top ".")
 endif()
 set(expected)
-foreach(prog fenwix kalvane orbisk slbsplit)
+foreach(prog adiconv fenwix kalvane orbisk slbsplit)
   list(APPEND expected ${top}/bin/${prog})
 endforeach()
-foreach(prog fenwix kalvane orbisk slbsplit)
+foreach(prog adiconv fenwix kalvane orbisk slbsplit)
   list(APPEND expected ${top}/share/man/man1/${prog}.1${manext})
 endforeach()
 list(APPEND expected ${top}/share/doc/adiconv/copyright)
@@ -104,7 +105,7 @@ endif()
 find_program(GROFF groff)
 find_program(MAN man)
 find_program(GZIP gzip)
-foreach(prog kalvane orbisk fenwix slbsplit)
+foreach(prog kalvane orbisk fenwix slbsplit adiconv)
   set(page ${prefix}/share/man/man1/${prog}.1${manext})
   set(source ${page})
   if(manext STREQUAL ".gz")
@@ -230,6 +231,31 @@ if(NOT at EQUAL 0)
   message(FATAL_ERROR "fenwix's output does not begin with the EPSF header:\n${figure}")
 endif()
 
+# The same three in a folder, the plot with its pen table beside it, each
+# told by its content: into one book, then into a folder of pages that the
+# run makes.
+file(MAKE_DIRECTORY ${run_dir}/archive/disk1 ${run_dir}/archive/disk2 ${run_dir}/archive/disk3)
+file(COPY_FILE ${run_dir}/plan.plt ${run_dir}/archive/disk1/PLAN.PLT)
+file(COPY_FILE ${run_dir}/pen.cfg ${run_dir}/archive/disk1/PEN.CFG)
+file(COPY_FILE ${run_dir}/slide.sld ${run_dir}/archive/disk2/slide.sld)
+file(COPY_FILE ${run_dir}/page.plt ${run_dir}/archive/disk3/page.plt)
+convert(0 "3 of 3 converted, 0 failed\n" ${bin}/adiconv --book archive.pdf archive)
+convert(0 "3 of 3 converted, 0 failed\n" ${bin}/adiconv --dir pages archive)
+foreach(page archive.pdf pages/disk1/PLAN.PDF pages/disk2/slide.pdf)
+  file(READ ${run_dir}/${page} head LIMIT 32)
+  string(FIND "${head}" "%PDF-" at)
+  if(NOT at EQUAL 0)
+    message(FATAL_ERROR "adiconv wrote no PDF document ${page}")
+  endif()
+endforeach()
+foreach(eps archive/disk3/page.eps pages/disk3/page.eps)
+  file(READ ${run_dir}/${eps} head LIMIT 32)
+  string(FIND "${head}" "%!PS-Adobe-2.0 EPSF-1.2" at)
+  if(NOT at EQUAL 0)
+    message(FATAL_ERROR "adiconv wrote no EPSF file ${eps}")
+  endif()
+endforeach()
+
 # A slide library of one slide, SLIDE1, written with printf, since a CMake
 # string holds no NUL byte: the header, the member's entry (its offset 104),
 # the end entry, and the slide (a colour, a vector, the end record).
@@ -279,7 +305,7 @@ else()
 endif()
 
 # Each staged program names the project's version, and nothing else.
-foreach(prog kalvane orbisk fenwix slbsplit)
+foreach(prog kalvane orbisk fenwix slbsplit adiconv)
   run(0 ${bin}/${prog} --version)
   if(NOT out STREQUAL "${prog} ${VERSION}\n")
     message(FATAL_ERROR "${prog} --version printed\n${out}")

@@ -41,11 +41,11 @@ std::vector<std::string> recipes(const std::string& heading) {
 std::string a_slide(std::uint16_t x) { return slide::Slide().vector(10, 10, x, 200).end().bytes(); }
 
 // What a line must do: its exit status, its standard error, and the files
-// it adds.
+// it adds or changes.
 struct Want {
     int status;
     std::string err;
-    std::set<std::string> added;
+    std::set<std::string> written;
 };
 
 // Runs the recipes of the section one line after another, each on the
@@ -65,10 +65,11 @@ void run_recipes(const std::string& heading, Files files, const std::map<std::st
         const harness::Result r = harness::run("/bin/sh", {"-c", "PATH='" + bin + "':$PATH; " + line}, files, "", o);
         EXPECT_EQ(r.status, want->second.status) << r.err;
         EXPECT_EQ(r.err, want->second.err);
-        std::set<std::string> added;
+        std::set<std::string> written;
         for (const auto& [name, bytes] : r.files)
-            if (files.count(name) == 0) added.insert(name);
-        EXPECT_EQ(added, want->second.added);
+            if (const auto before = files.find(name); before == files.end() || before->second != bytes)
+                written.insert(name);
+        EXPECT_EQ(written, want->second.written);
         files = r.files;
     }
 }
@@ -92,9 +93,19 @@ TEST(Recipes, WholeFoldersAsWritten) {
         {"cdrom/x.sld", a_slide(190)},
         {"cdrom/Y.SLD", a_slide(200)},
         {"psplots/p.plt", "%!PS-Adobe-1.0\n%%BoundingBox: 0 0 100 100\n%%EndComments\n0 0 moveto 9 9 lineto stroke\n"},
+        // An archive of every kind, each told by its content: a slide, a
+        // plot with its disk's pen table, a PostScript plot and a text file.
+        {"ARCHIVE/DISK1/DOOR.SLD", a_slide(210)},
+        {"ARCHIVE/disk2/PEN.CFG", plot::pencfg({2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2})},
+        {"ARCHIVE/disk2/FLOOR.PLT", plot::Plot().pen(3).move(10, 10).draw(500, 400).end().bytes()},
+        {"ARCHIVE/Disk3/SHAFT.PLT", "%!PS-Adobe-1.0\n%%BoundingBox: 0 0 50 50\n0 0 moveto 5 5 lineto stroke\n"},
+        {"ARCHIVE/Disk3/NOTES.TXT", "disk 3: the shaft\n"},
     };
     const std::string cut = "orbisk: archive/disk2/old.sld: the slide file ends before its end record\n";
     const std::map<std::string, Want> wants = {
+        {"adiconv --book archive.pdf ARCHIVE", {0, "", {"archive.pdf", "ARCHIVE/Disk3/SHAFT.EPS"}}},
+        {"adiconv --dir pages ARCHIVE",
+         {0, "", {"pages/DISK1/DOOR.PDF", "pages/disk2/FLOOR.PDF", "pages/Disk3/SHAFT.EPS"}}},
         {"mkdir -p pages", {0, "", {}}},
         {"orbisk --each --pdf --dir pages archive",
          {1,
