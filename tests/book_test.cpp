@@ -74,8 +74,8 @@ TEST(Book, EveryPageAsItsRunAloneInTheOrderOfTheRuns) {
         harness::run(ORBISK_BIN, {"-C", "-R", "--each", "--pdf", "a/plan", "archive", "b/plan.sld"}, files);
     std::vector<Page> want;
     for (const char* page :
-         {"a/plan.pdf", "archive/disk1/PLAN.PDF", "archive/disk1/door.pdf", "archive/disk2/PLAN.PDF",
-          "archive/disk2/cut.pdf", "archive/disk2/icons/door.pdf", "archive/disk2/icons/window.pdf", "b/plan.pdf"}) {
+         {"a/plan.pdf", "archive/disk1/door.pdf", "archive/disk1/PLAN.PDF", "archive/disk2/cut.pdf",
+          "archive/disk2/icons/door.pdf", "archive/disk2/icons/window.pdf", "archive/disk2/PLAN.PDF", "b/plan.pdf"}) {
         SCOPED_TRACE(page);
         ASSERT_EQ(each.files.count(page), 1U);
         const std::vector<Page> alone = pages_of(each.files.at(page));
@@ -87,14 +87,14 @@ TEST(Book, EveryPageAsItsRunAloneInTheOrderOfTheRuns) {
               "a/plan\n"
               "archive\n"
               "  disk1\n"
-              "    PLAN.SLD\n"
               "    door.sld\n"
-              "  disk2\n"
               "    PLAN.SLD\n"
+              "  disk2\n"
               "    cut.sld\n"
               "    icons.slb\n"
               "      DOOR\n"
               "      WINDOW\n"
+              "    PLAN.SLD\n"
               "b/plan.sld\n");
     EXPECT_NE(book.find("/Title (book) >>"), std::string::npos);
     // The console shows each run as --each --pdf does, with the book where
