@@ -123,6 +123,36 @@ TEST(Book, PlotsOfTheirPenTable) {
     EXPECT_EQ(outline_of(r.files.at("plots.pdf")), "one\ntwo\n");
 }
 
+// The current folder, named ".", stands in the outline by its own name, as
+// it does named from the folder above it; its entries in natural order.
+TEST(Book, TheCurrentFolderByItsName) {
+    const Files files = {{"disks/disk1/plan.sld", a_slide(100)},
+                         {"disks/DISK10/a.sld", a_slide(110)},
+                         {"disks/disk2/B.SLD", a_slide(120)},
+                         {"disks/Disk3.sld", a_slide(130)}};
+    const harness::Result named = harness::run(ORBISK_BIN, {"--book", "disks.pdf", "disks"}, files);
+    ASSERT_EQ(named.status, 0) << named.err;
+    ASSERT_EQ(named.files.count("disks.pdf"), 1U);
+    EXPECT_EQ(outline_of(named.files.at("disks.pdf")),
+              "disks\n"
+              "  disk1\n"
+              "    plan.sld\n"
+              "  disk2\n"
+              "    B.SLD\n"
+              "  Disk3.sld\n"
+              "  DISK10\n"
+              "    a.sld\n");
+    harness::Options o;
+    o.start_in = "disks";
+    for (const char* here : {".", "./", ".//"}) {
+        SCOPED_TRACE(here);
+        const harness::Result r = harness::run(ORBISK_BIN, {"--book", "../disks.pdf", here}, files, "", o);
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(r.files.count("disks.pdf"), 1U);
+        EXPECT_EQ(r.files.at("disks.pdf"), named.files.at("disks.pdf"));
+    }
+}
+
 // The outline's count of an item is of every item below it, at any depth:
 // the outline's own of all its items.
 TEST(Book, AnItemCountsTheItemsBelowItAtAnyDepth) {
