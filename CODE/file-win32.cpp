@@ -164,7 +164,7 @@ std::string current_folder_name() {
         return {};
     }
     wide.resize(got);
-    const std::string path = utf8name(wide.c_str());
+    std::string path = utf8name(wide.c_str());
     const std::size_t sep = path.find_last_of("\\/");
     if (sep == std::string::npos || sep + 1 == path.size()) return path;
     return path.substr(sep + 1);
