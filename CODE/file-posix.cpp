@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <limits>
+#include <string>
 
 #include "file.hpp"
 
@@ -132,6 +133,18 @@ std::optional<Identity> regular_identity(const std::string& name) {
     struct stat st {};
     if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     return identity_of(st);
+}
+
+std::string current_folder_name() {
+    std::string path(256, '\0');
+    while (::getcwd(path.data(), path.size()) == nullptr) {
+        if (errno != ERANGE) return {};
+        path.resize(path.size() * 2);
+    }
+    path.resize(path.find('\0'));
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos || slash + 1 == path.size()) return path;
+    return path.substr(slash + 1);
 }
 
 bool remove_now(const char* name) { return ::unlink(name) == 0; }

@@ -151,6 +151,25 @@ std::optional<Identity> regular_identity(const std::string& name) {
     return identity(name, true);
 }
 
+std::string current_folder_name() {
+    const DWORD n = GetCurrentDirectoryW(0, nullptr);
+    if (n == 0) {
+        errno = errno_of(GetLastError());
+        return {};
+    }
+    std::wstring wide(n, L'\0');
+    const DWORD got = GetCurrentDirectoryW(n, wide.data());
+    if (got == 0 || got >= n) {
+        errno = got == 0 ? errno_of(GetLastError()) : ERANGE;
+        return {};
+    }
+    wide.resize(got);
+    std::string path = utf8name(wide.c_str());
+    const std::size_t sep = path.find_last_of("\\/");
+    if (sep == std::string::npos || sep + 1 == path.size()) return path;
+    return path.substr(sep + 1);
+}
+
 bool remove_now(const char* name) {
     // The name in UTF-16 on the stack: the console's break handler may call
     // this while the program is anywhere.

@@ -70,6 +70,11 @@ bool regular(const std::string& name);
 // The ordinary file the name leads to (through its links), in one look;
 // none for any other (a device may be written any number of times).
 std::optional<Identity> regular_identity(const std::string& name);
+// The name of the current folder: the last part of its path, or the whole
+// path where it is a root ("/"; on Windows a drive's, "C:\\"). Empty when
+// the system cannot tell it (the folder removed, or its path too long); errno
+// then tells why.
+std::string current_folder_name();
 // Removes the named file. Safe to call from a signal handler: it takes no
 // memory and touches nothing but the name given.
 bool remove_now(const char* name);

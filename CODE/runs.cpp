@@ -87,7 +87,12 @@ void refuse_wrong(const Command& c) {
 
 std::vector<std::string> outline(const Input& input) {
     if (!input.exact) return {input.name};
+    // The current folder, named "." (and any slashes after it), by its own
+    // name, as it is known beside its neighbours.
     std::vector<std::string> path{input.folder};
+    if (input.folder.starts_with('.') && input.folder.find_first_not_of(separators, 1) == std::string::npos) {
+        if (std::string here = file::current_folder_name(); !here.empty()) path.front() = std::move(here);
+    }
     std::string_view below = input.below;
     while (!below.empty()) {
         const std::size_t slash = below.find('/');

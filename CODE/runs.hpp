@@ -76,6 +76,8 @@ struct Input {
 
 // Where the page of the input stands in a book's outline: its name as
 // typed; or the folder named, each folder below it, and the file's own name.
+// The folder is named as typed, but "." (and "./") by the current folder's
+// own name (file::current_folder_name).
 std::vector<std::string> outline(const Input& input);
 
 // How the runs of one input ended: how many there were (a library's slides

@@ -1,13 +1,17 @@
 #include "runs.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console.hpp"
+#include "paths.hpp"
+#include "scratch_test.hpp"
 
 namespace {
 
@@ -108,6 +112,42 @@ TEST(Runs, TheLastNameOrEveryOne) {
         EXPECT_EQ(plat::runs::convert(plat::runs::plan(s, c.names, {{".sld"}, ".sld files"}), run), c.status);
         EXPECT_EQ(ran, c.ran);
     }
+}
+
+// A book's outline names a file found in a folder by the folder as typed,
+// the folders below it and the file; the current folder, typed as ".", by
+// its own name, or "/" where it is the root.
+TEST(Runs, TheOutlineOfAFileFoundInAFolder) {
+    namespace fs = std::filesystem;
+    std::string t = scratch::pattern("runs-test");
+    ASSERT_NE(mkdtemp(t.data()), nullptr);
+    const fs::path disks = fs::path(t) / "disks", was = fs::current_path();
+    fs::create_directory(disks);
+    struct Case {
+        std::string folder;
+        std::vector<std::string> in_disks, at_root;
+    };
+    const Case cases[] = {
+        {".", {"disks", "disk1", "plan.sld"}, {"/", "disk1", "plan.sld"}},
+        {"./", {"disks", "disk1", "plan.sld"}, {"/", "disk1", "plan.sld"}},
+        {".//", {"disks", "disk1", "plan.sld"}, {"/", "disk1", "plan.sld"}},
+        {"..", {"..", "disk1", "plan.sld"}, {"..", "disk1", "plan.sld"}},
+        {"./archive", {"./archive", "disk1", "plan.sld"}, {"./archive", "disk1", "plan.sld"}},
+        {".archive", {".archive", "disk1", "plan.sld"}, {".archive", "disk1", "plan.sld"}},
+        {"archive/", {"archive/", "disk1", "plan.sld"}, {"archive/", "disk1", "plan.sld"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const plat::runs::Input input{plat::join(c.folder, "disk1/plan.sld"), true, "disk1/", c.folder};
+        fs::current_path(disks);
+        EXPECT_EQ(plat::runs::outline(input), c.in_disks);
+        fs::current_path("/");
+        EXPECT_EQ(plat::runs::outline(input), c.at_root);
+    }
+    fs::current_path(was);
+    fs::remove_all(t);
+    // A name as typed is its own item, whatever the folder.
+    EXPECT_EQ(plat::runs::outline({"./plan.sld", false, "", ""}), std::vector<std::string>{"./plan.sld"});
 }
 
 }  // namespace

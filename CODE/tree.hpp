@@ -38,11 +38,28 @@ struct Path {
     friend bool operator==(const Path&, const Path&) = default;
 };
 
+// The natural order of names, the same on every system: compared from the
+// first byte on, ASCII letters as lower case, except that where both have a
+// run of ASCII digits at the same place the runs are compared as numbers
+// (of any length), and the shorter run first when they are equal; the first
+// difference decides, a name that is the start of another comes first, and
+// names equal so far go in the order of their bytes. So disk2 before DISK10,
+// and "a b", "a7", "a007", "ab" in that order. A strict weak ordering, and
+// only names of the same bytes are equivalent.
+bool natural_before(std::string_view a, std::string_view b);
+
+// The natural order of paths whose parts are joined by "/": part by part,
+// each in natural order, a path that is the start of another (in whole
+// parts) first. So a folder's files stand where the folder stands among
+// the names beside it.
+bool natural_path_before(std::string_view a, std::string_view b);
+
 // The files below folder, at any depth, whose last part ends in one of
-// exts (lower case, with the dot), in any case (no exts: every file), and the folders there that
-// could not be read: in the byte order of their paths. A file whose last
+// exts (lower case, with the dot), in any case (no exts: every file), and
+// the folders there that could not be read: in the natural order of their
+// paths. A file whose last
 // part is a name Windows keeps for a device is left out, and given to
-// passed.
+// passed, in the natural order of their paths too.
 std::vector<Path> files(const std::string& folder, const std::vector<std::string_view>& exts,
                         const std::function<void(const std::string& rel)>& passed);
 

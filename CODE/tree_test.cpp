@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "deeptree_test.hpp"
@@ -45,10 +47,11 @@ struct Folder {
     }
 };
 
-TEST(Tree, FilesAtAnyDepthInTheByteOrderOfTheirPaths) {
+TEST(Tree, FilesAtAnyDepthInTheNaturalOrderOfTheirPaths) {
     Folder f;
     for (const char* rel : {"b.sld", "A.SLD", "disk1/PLAN.SLD", "disk1/plan.sld", "disk1/notes.txt", "disk-2/Zeta.Sld",
-                            "disk1/deep/er/x.slb", "Child One.Sld", "aux.sld", "disk1/com1.SLD", ".sld", "x.sldx"})
+                            "disk1/deep/er/x.slb", "Child One.Sld", "aux.sld", "disk1/com1.SLD", ".sld", "x.sldx",
+                            "disk1.sld", "disk10/x.sld", "disk9/x.sld", "COM2.sld", "disk9/Aux.sld"})
         f.file(rel);
     fs::create_directories(f.dir / "empty");
     fs::create_directories(f.dir / "dir.sld");  // a folder, whatever its name
@@ -61,20 +64,87 @@ TEST(Tree, FilesAtAnyDepthInTheByteOrderOfTheirPaths) {
     std::vector<std::string> passed;
     const std::vector<Path> found =
         plat::tree::files(f.dir.string(), {".sld", ".slb"}, [&](const std::string& rel) { passed.push_back(rel); });
+    // A folder's files stand where the folder stands: disk1 before
+    // disk1.sld, disk9 before disk10.
     EXPECT_EQ(found, (std::vector<Path>{{"A.SLD"},
-                                        {"Child One.Sld"},
                                         {"b.sld"},
+                                        {"Child One.Sld"},
                                         {"disk-2/Zeta.Sld"},
-                                        {"disk1/PLAN.SLD"},
                                         {"disk1/deep/er/x.slb"},
+                                        {"disk1/PLAN.SLD"},
                                         {"disk1/plan.sld"},
+                                        {"disk1.sld"},
+                                        {"disk9/x.sld"},
+                                        {"disk10/x.sld"},
                                         {"link.sld"}}));
-    EXPECT_EQ(passed, (std::vector<std::string>{"aux.sld", "disk1/com1.SLD"}));
+    EXPECT_EQ(passed, (std::vector<std::string>{"aux.sld", "COM2.sld", "disk1/com1.SLD", "disk9/Aux.sld"}));
     const auto none = [](const std::string&) {};
     EXPECT_TRUE(plat::tree::files((f.dir / "empty").string(), {".sld"}, none).empty());
     // A folder that cannot be read is met, with why, as its own path.
     EXPECT_EQ(plat::tree::files((f.dir / "missing").string(), {".sld"}, none), (std::vector<Path>{{"", ENOENT}}));
     EXPECT_EQ(plat::tree::files((f.dir / "b.sld").string(), {".sld"}, none), (std::vector<Path>{{"", ENOTDIR}}));
+}
+
+// Each row is in natural order, every name before each one after it.
+void expect_in_order(bool (*before)(std::string_view, std::string_view),
+                     const std::vector<std::vector<std::string>>& rows) {
+    for (const std::vector<std::string>& row : rows)
+        for (std::size_t i = 0; i < row.size(); ++i)
+            for (std::size_t j = 0; j < row.size(); ++j)
+                EXPECT_EQ(before(row[i], row[j]), i < j) << "\"" << row[i] << "\" before \"" << row[j] << "\"";
+}
+
+TEST(Tree, NaturalOrderOfNames) {
+    const std::string nines(1000, '9'), zeros(1000, '0'), ten_to_1000 = std::string(1, '1') + zeros;
+    expect_in_order(plat::tree::natural_before,
+                    {
+                        {"DISK1", "disk2", "Disk3", "DISK4", "disk10"},
+                        {"", "A", "a", "a b", "a1", "a7", "a7b", "a07", "a007", "a10", "ab", "B", "b"},
+                        // Letters as lower case: "_" before them, as "[" is.
+                        {"x.", "x0", "x9", "x[", "x_", "xA", "xb", "xZ"},
+                        // Numbers of any length, compared without a limit.
+                        {"n" + nines, "n" + ten_to_1000, "n" + zeros + ten_to_1000, "na"},
+                        {"v" + zeros, "v" + zeros + "0", "v" + zeros + "1", "v2"},
+                        {"1.9a", "1.10", "10.1", "10.01", "010.1"},
+                        // Bytes past ASCII as they are, no letters folded.
+                        {"z", "\xc3\x89", "\xc3\xa9",
+                         "\xc3\xa9"
+                         "a"},
+                    });
+}
+
+TEST(Tree, NaturalOrderOfPathsPartByPart) {
+    expect_in_order(plat::tree::natural_path_before,
+                    {
+                        {"", "A/z", "a", "a/b", "a/b/c", "a/B2", "a/b10", "a/c", "a.sld", "a1/x", "a2", "a10/x", "b"},
+                        {"disk1/x.sld", "disk1.sld", "disk2/x.sld", "disk10"},
+                    });
+}
+
+// Over many names made of a few bytes, digits and letters of both cases
+// among them: both orders are strict and transitive, and only a name and
+// itself are equivalent.
+TEST(Tree, NaturalOrdersAreStrictAndTransitive) {
+    std::mt19937 random(20270105);
+    const std::string alphabet = "aAb017 _./";
+    std::vector<std::string> names{""};
+    while (names.size() < 150) {
+        std::string name(std::uniform_int_distribution<std::size_t>(1, 6)(random), ' ');
+        for (char& c : name) c = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
+        names.push_back(name);
+    }
+    for (auto before : {plat::tree::natural_before, plat::tree::natural_path_before}) {
+        int faults = 0;
+        for (const std::string& a : names)
+            for (const std::string& b : names) {
+                if (before(a, b) == before(b, a) && a != b) ++faults;
+                if (before(a, b) && before(b, a)) ++faults;
+                if (!before(a, b)) continue;
+                for (const std::string& c : names)
+                    if (before(b, c) && !before(a, c)) ++faults;
+            }
+        EXPECT_EQ(faults, 0);
+    }
 }
 
 // A tree deeper than a name can reach, with a file at its bottom and files
@@ -120,7 +190,8 @@ TEST(Tree, DeepTreesInTimeAndWithinTheLimits) {
     ASSERT_TRUE(made);
     for (Path& p : want)
         if (before + p.rel.size() >= PATH_MAX) p.error = ENAMETOOLONG;
-    std::sort(want.begin(), want.end(), [](const Path& a, const Path& b) { return a.rel < b.rel; });
+    std::sort(want.begin(), want.end(),
+              [](const Path& a, const Path& b) { return plat::tree::natural_path_before(a.rel, b.rel); });
 
     rlimit was{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &was), 0);

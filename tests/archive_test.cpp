@@ -37,8 +37,10 @@ const Files archive = {
     {"archive/disk2/deep/Zeta.SLD", a_slide(140)},
     {"archive/top.sld", a_slide(150)},
 };
-const std::vector<std::string> order = {"disk1/PLAN.SLD", "disk1/door.sld",      "disk2/Child One.Sld",
-                                        "disk2/PLAN.SLD", "disk2/deep/Zeta.SLD", "top.sld"};
+// Natural order, letters of either case together: door before PLAN, the
+// folder deep where it stands among disk2's names.
+const std::vector<std::string> order = {"disk1/door.sld",      "disk1/PLAN.SLD", "disk2/Child One.Sld",
+                                        "disk2/deep/Zeta.SLD", "disk2/PLAN.SLD", "top.sld"};
 
 // The page of a path below the archive, as a run of that file alone writes
 // it (beside its input), and its name.

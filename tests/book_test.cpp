@@ -73,8 +73,8 @@ TEST(Book, EveryPageAsItsRunAloneInTheOrderOfTheRuns) {
     const harness::Result each =
         harness::run(ORBISK_BIN, {"-C", "-R", "--each", "--pdf", "a/plan", "archive", "b/plan.sld"}, files);
     std::vector<Page> want;
-    for (const char* page : {"a/plan.pdf", "archive/disk1/PLAN.PDF", "archive/disk1/door.pdf", "archive/disk2/PLAN.PDF",
-                             "archive/disk2/cut.pdf", "archive/disk2/icons/door.pdf", "archive/disk2/icons/window.pdf",
+    for (const char* page : {"a/plan.pdf", "archive/disk1/door.pdf", "archive/disk1/PLAN.PDF", "archive/disk2/cut.pdf",
+                             "archive/disk2/icons/door.pdf", "archive/disk2/icons/window.pdf", "archive/disk2/PLAN.PDF",
                              "", "b/plan.pdf"}) {
         SCOPED_TRACE(page);
         if (*page == '\0') {
@@ -96,14 +96,14 @@ TEST(Book, EveryPageAsItsRunAloneInTheOrderOfTheRuns) {
               "a/plan\n"
               "archive\n"
               "  disk1\n"
-              "    PLAN.SLD\n"
               "    door.sld\n"
-              "  disk2\n"
               "    PLAN.SLD\n"
+              "  disk2\n"
               "    cut.sld (cut short)\n"
               "    icons.slb\n"
               "      DOOR\n"
               "      WINDOW\n"
+              "    PLAN.SLD\n"
               "    text.sld (failed: not a slide file)\n"
               "b/plan.sld\n");
     EXPECT_NE(book.find("/Title (book) >>"), std::string::npos);
@@ -131,6 +131,36 @@ TEST(Book, PlotsOfTheirPenTable) {
     for (const char* page : {"one.pdf", "two.pdf"}) want.push_back(pages_of(each.files.at(page)).front());
     EXPECT_EQ(pages_of(r.files.at("plots.pdf")), want);
     EXPECT_EQ(outline_of(r.files.at("plots.pdf")), "one\ntwo\n");
+}
+
+// The current folder, named ".", stands in the outline by its own name, as
+// it does named from the folder above it; its entries in natural order.
+TEST(Book, TheCurrentFolderByItsName) {
+    const Files files = {{"disks/disk1/plan.sld", a_slide(100)},
+                         {"disks/DISK10/a.sld", a_slide(110)},
+                         {"disks/disk2/B.SLD", a_slide(120)},
+                         {"disks/Disk3.sld", a_slide(130)}};
+    const harness::Result named = harness::run(ORBISK_BIN, {"--book", "disks.pdf", "disks"}, files);
+    ASSERT_EQ(named.status, 0) << named.err;
+    ASSERT_EQ(named.files.count("disks.pdf"), 1U);
+    EXPECT_EQ(outline_of(named.files.at("disks.pdf")),
+              "disks\n"
+              "  disk1\n"
+              "    plan.sld\n"
+              "  disk2\n"
+              "    B.SLD\n"
+              "  Disk3.sld\n"
+              "  DISK10\n"
+              "    a.sld\n");
+    harness::Options o;
+    o.start_in = "disks";
+    for (const char* here : {".", "./", ".//"}) {
+        SCOPED_TRACE(here);
+        const harness::Result r = harness::run(ORBISK_BIN, {"--book", "../disks.pdf", here}, files, "", o);
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(r.files.count("disks.pdf"), 1U);
+        EXPECT_EQ(r.files.at("disks.pdf"), named.files.at("disks.pdf"));
+    }
 }
 
 // The outline's count of an item is of every item below it, at any depth:

@@ -432,7 +432,8 @@ Live::Live(const std::string& program, const std::vector<std::string>& words, co
         dup2(out[1], 1);
         dup2(err[1], 2);
         for (int fd : options.closed) close(fd);
-        if (chdir(s.dir.c_str()) != 0) _exit(126);
+        const std::string start = options.start_in.empty() ? s.dir : s.dir + "/" + options.start_in;
+        if (chdir(start.c_str()) != 0) _exit(126);
         child_env();
         // Every signal at its default action, as a shell starts a program
         // in the foreground (a test started in the background may have

@@ -56,6 +56,9 @@ struct Options {
     // feeds it nothing).
     std::string fifo_read;
     std::string fifo_feed;
+    // A folder below the run's folder, that the files given make, where the
+    // program starts in place of the run's folder; "": the run's folder.
+    std::string start_in;
 };
 
 // Whether runs can have devices made in their folders.
