@@ -298,24 +298,20 @@ int main(int argc, char** argv) {
     con.str("\n\nWorking....");
     con.flush();  // shown while the passes run
 
-    Lines lines(in);
-    std::string bboxstr;
-    bool flag = firstpass(lines, bboxstr);
-    in.rewind();
-    lines.restart();
-    if (!flag) {
+    std::string why;
+    bool whole = false;
+    const int status = conversions::psplot::convert(in, out, why, whole);
+    if (!whole) {
         con.str("\nIncomplete or incorrect PostScript file. Aborting.\n\n");
         pagefile.abandon();  // the named file stays as it was
         plat::quit(failed);
     }
-    if (bboxstr.empty()) con.str("\nWarning: no %%BoundingBox: line found, the EPSF header has none.");
-
-    secondpass(lines, out, bboxstr);
+    if (status != done) con.str("\nWarning: no %%BoundingBox: line found, the EPSF header has none.");
     in.close();
     if (!pagefile.finish()) plat::fail({"\nError writing output file ", "", false}, outfile, outfile, pagefile.error());
     con.str("\n\nOutput file ");
     con.str(outfile);
     con.str(" created \n");
-    plat::quit(bboxstr.empty() ? failed : done);
+    plat::quit(status);
 }
 #endif
