@@ -246,7 +246,7 @@ runs::Outcome psplot(Command& cmd, page::Output& output, plat::Reader& in, const
     // In a book, a page of text says where its EPS is.
     output.text_page(found.name, "a PostScript plot: its EPS is " + eps);
     cmd.say(found.name + " -> " + eps);
-    cmd.row({found.name, What::psplot, eps, 0, status == done ? Status::converted : Status::failed, why, ""});
+    cmd.row({found.name, What::psplot, eps, 0, Status::converted, "", ""});
     if (status != done) runs::failure(found.name, why);
     return runs::one(status);
 }
@@ -449,8 +449,10 @@ int main(int argc, char** argv) {
     const runs::Listener before = runs::listen([&cmd](std::string_view name, std::string_view what) {
         if (cmd.thumbs) return;
         cmd.say(std::string(name) + ": " + std::string(what));
+        // A run whose page was written and that failed: a file cut short,
+        // or a PostScript plot's EPS without its box.
         if (!cmd.rows.empty() && cmd.rows.back().path == name && cmd.rows.back().status == Status::converted) {
-            cmd.rows.back().status = Status::cut_short;
+            cmd.rows.back().status = cmd.rows.back().what == What::psplot ? Status::failed : Status::cut_short;
             cmd.rows.back().reason = what;
             return;
         }
