@@ -255,8 +255,10 @@ runs::Outcome psplot(Command& cmd, page::Output& output, plat::Reader& in, const
 // its own program converts it.
 runs::Outcome convert(Command& cmd, PenTables& pens, page::Output& output, plat::Reader& in, const runs::Input& input) {
     const plat::Closing closing(in);
+    // A failure of adiconv's own stands where the input's page would.
     if (!in.open(input.name, plat::Mode::binary, input.exact)) {
         cmd.what = What::other;
+        output.mark(input);
         runs::failure(input.name, plat::reason_text(errno));
         return runs::one(failed);
     }
@@ -269,6 +271,7 @@ runs::Outcome convert(Command& cmd, PenTables& pens, page::Output& output, plat:
         case What::plot: {
             const conversions::plot::Pens* table = pens.of(input);
             if (table == nullptr) {
+                output.mark(input);
                 runs::failure(input.name, "no pen table; --pens FILE names one");
                 return runs::one(failed);
             }
@@ -285,6 +288,7 @@ runs::Outcome convert(Command& cmd, PenTables& pens, page::Output& output, plat:
         cmd.row({input.name, What::other, "", 0, Status::passed_over, "not a plot, slide or slide library", ""});
         return {0, 0, done};
     }
+    output.mark(input);
     runs::failure(input.name, "not a plot, slide or slide library");
     return runs::one(failed);
 }

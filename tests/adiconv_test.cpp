@@ -92,6 +92,65 @@ TEST(Adiconv, AnArchiveIntoAFolderOfPages) {
     EXPECT_EQ(r.files.size(), files.size() + same.size());
 }
 
+// The same archive into one book: each page as the program's own PDF page
+// draws, in natural order, the failures' pages and items among them.
+TEST(Adiconv, AnArchiveIntoOneBook) {
+    Files files = archive();
+    files["ARCH/disk10/LOST.PLT"] = a_plot(50);  // no pen table above it
+    const harness::Result r = harness::run(ADICONV_BIN, {"--book", "b.pdf", "ARCH", "GONE.SLD"}, files);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out,
+              "ARCH/DISK1/DOOR.SLD -> b.pdf, page 1\n"
+              "ARCH/disk2/plots/PLAN.PLT -> b.pdf, page 2\n"
+              "ARCH/Disk3/CUT.SLD -> b.pdf, page 3\n"
+              "ARCH/Disk3/CUT.SLD: the slide file ends before its end record\n"
+              "ARCH/Disk3/ICONS.SLB(WHEEL) -> b.pdf, page 4\n"
+              "ARCH/Disk3/ICONS.SLB(WINDOW) -> b.pdf, page 5\n"
+              "ARCH/disk10/LOST.PLT: no pen table; --pens FILE names one\n"
+              "ARCH/disk10/SHAFT.PLT -> ARCH/disk10/SHAFT.EPS\n"
+              "GONE.SLD: No such file or directory\n"
+              "5 of 8 converted, 3 failed\n");
+    const pdfread::Document book = pdfread::read(r.files.at("b.pdf"));
+    EXPECT_EQ(book.told(), "");
+    EXPECT_EQ(pdfread::outline_text(book.outline, true),
+              "ARCH 1\n"
+              "  DISK1 1\n"
+              "    DOOR.SLD 1\n"
+              "  disk2 2\n"
+              "    plots 2\n"
+              "      PLAN.PLT 2\n"
+              "  Disk3 3\n"
+              "    CUT.SLD (cut short) 3\n"
+              "    ICONS.SLB 4\n"
+              "      WHEEL 4\n"
+              "      WINDOW 5\n"
+              "  disk10 6\n"
+              "    LOST.PLT (failed: no pen table; --pens FILE names one) 6\n"
+              "    SHAFT.PLT (a PostScript plot: its EPS is ARCH/disk10/SHAFT.EPS) 7\n"
+              "GONE.SLD (failed: No such file or directory) 8\n");
+    ASSERT_EQ(book.pages.size(), 8U);
+    // The drawn pages as the programs' own.
+    Files plotfiles = files;
+    plotfiles["pen.cfg"] = pens_a;
+    const std::vector<std::pair<std::size_t, std::string>> same = {
+        {0, harness::run(ORBISK_BIN, {"--pdf", "ARCH/DISK1/DOOR.SLD"}, files).files.at("ARCH/DISK1/DOOR.PDF")},
+        {1, harness::run(KALVANE_BIN, {"--pdf", "ARCH/disk2/plots/PLAN.PLT"}, plotfiles)
+                .files.at("ARCH/disk2/plots/PLAN.PDF")},
+        {2, harness::run(ORBISK_BIN, {"--pdf", "ARCH/Disk3/CUT.SLD"}, files).files.at("ARCH/Disk3/CUT.PDF")},
+    };
+    for (const auto& [page, pdf] : same) {
+        const pdfread::Document alone = pdfread::read(pdf);
+        ASSERT_EQ(alone.pages.size(), 1U);
+        EXPECT_EQ(book.pages[page].box, alone.pages[0].box) << page;
+        EXPECT_EQ(book.pages[page].content, alone.pages[0].content) << page;
+    }
+    // Each page of text tells its name, its folder and what it says.
+    EXPECT_NE(book.pages[5].content.find("(failed: no pen table; --pens FILE names one)"), std::string::npos);
+    EXPECT_NE(book.pages[6].content.find("(a PostScript plot: its EPS is ARCH/disk10/SHAFT.EPS)"), std::string::npos);
+    EXPECT_EQ(r.files.at("ARCH/disk10/SHAFT.EPS"),
+              harness::run(FENWIX_BIN, {"ARCH/disk10/SHAFT.PLT", "SHAFT"}, files).files.at("SHAFT.eps"));
+}
+
 // Each kind of page, and the slides' letters, as the programs take them.
 TEST(Adiconv, KindsAndLettersAsTheProgramsTakeThem) {
     const Files files = {{"pen.cfg", pens_a}, {"a.sld", a_slide(250)}, {"p.plt", a_plot(100)}};
