@@ -104,8 +104,11 @@ TEST(Recipes, WholeFoldersAsWritten) {
     const std::string cut = "orbisk: archive/disk2/old.sld: the slide file ends before its end record\n";
     const std::map<std::string, Want> wants = {
         {"adiconv --book archive.pdf ARCHIVE", {0, "", {"archive.pdf", "ARCHIVE/Disk3/SHAFT.EPS"}}},
-        {"adiconv --dir pages ARCHIVE",
-         {0, "", {"pages/DISK1/DOOR.PDF", "pages/disk2/FLOOR.PDF", "pages/Disk3/SHAFT.EPS"}}},
+        {"adiconv --dir pages --index ARCHIVE",
+         {0,
+          "",
+          {"pages/DISK1/DOOR.PDF", "pages/DISK1/DOOR.SVG", "pages/disk2/FLOOR.PDF", "pages/disk2/FLOOR.SVG",
+           "pages/Disk3/SHAFT.EPS", "pages/index.html"}}},
         {"mkdir -p pages", {0, "", {}}},
         {"orbisk --each --pdf --dir pages archive",
          {1,
