@@ -404,13 +404,12 @@ std::string hidden_file(const fs::path& dir) {
     return found;
 }
 
-// Waits up to ten seconds for the program running in a folder to stop (a
-// loaded machine may take its time to deliver the signal and to list the
-// processes); whether it stopped.
+// Waits up to a second for the program running in a folder to stop;
+// whether it stopped.
 bool stopped_at(const fs::path& dir) {
     std::error_code ec;
     const fs::path folder = fs::canonical(dir, ec);
-    for (int tries = 0; tries < 1000; ++tries) {
+    for (int tries = 0; tries < 100; ++tries) {
         for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
             const std::string pid = it->path().filename().string();
             if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
