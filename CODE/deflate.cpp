@@ -24,6 +24,7 @@ constexpr std::size_t kSyms = 16384;
 constexpr std::uint32_t kWin = 2 * kHist + kBlockRaw + 1024;
 constexpr std::size_t kPad = 8;
 constexpr int kHashBits = 15;
+constexpr std::uint32_t kHashBytes = 4;  // the bytes a place is found by
 constexpr std::uint32_t kChain = 4;      // the earlier places tried for a match
 constexpr std::uint32_t kGood = 4;       // a quarter of them after a match this long
 constexpr std::uint32_t kLazy = 8;       // no better match is sought after one this long
@@ -367,12 +368,12 @@ void Encoder::finish() {
     finished_ = true;
 }
 
-// The hash of the three bytes at p goes into the tables; what was there
+// The hash of the four bytes at p goes into the tables; what was there
 // before is the latest earlier place with that hash.
 std::uint32_t Encoder::insert(std::uint32_t p) {
     const unsigned char* s = win_.data() + p;
     const std::uint32_t v = static_cast<std::uint32_t>(s[0]) | static_cast<std::uint32_t>(s[1]) << 8 |
-                            static_cast<std::uint32_t>(s[2]) << 16;
+                            static_cast<std::uint32_t>(s[2]) << 16 | static_cast<std::uint32_t>(s[3]) << 24;
     const std::uint32_t h = (v * 0x9E3779B1u) >> (32 - kHashBits);
     const std::uint32_t cand = head_[h];
     prev_[p & (kHist - 1)] = cand;
@@ -452,7 +453,7 @@ void Encoder::parse(bool last) {
         const std::uint32_t avail = end_ - pos_;
         if (avail == 0 || (!last && avail < kLook)) break;
         std::uint32_t len = 0, dist = 0;
-        if (avail >= kMinMatch) {
+        if (avail >= kHashBytes) {
             const std::uint32_t cand = insert(pos_);
             const std::uint32_t floor = pending_ ? std::max(prev_len_, kMinMatch - 1) : kMinMatch - 1;
             if (cand != 0 && (!pending_ || prev_len_ < kLazy)) {
@@ -464,7 +465,7 @@ void Encoder::parse(bool last) {
             const std::uint32_t stop = pos_ - 1 + prev_len_;
             match(prev_len_, prev_dist_);
             for (std::uint32_t q = pos_ + 1; q < stop; ++q)
-                if (end_ - q >= kMinMatch) insert(q);
+                if (end_ - q >= kHashBytes) insert(q);
             pos_ = stop;
             done_ = stop;
             pending_ = false;

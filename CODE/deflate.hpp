@@ -1,7 +1,7 @@
 // Deflate: the compression of a page's content streams, a zlib stream (a
 // two-byte header, deflate blocks, the Adler-32 of the data) written in one
 // pass as the data arrives. Strings are found through a hash of their first
-// three bytes and a short chain of earlier places, matched lazily by one
+// four bytes and a short chain of earlier places, matched lazily by one
 // byte; each block gets the Huffman codes fitted to it, or fixed codes, or
 // is stored as it is, whichever comes out shortest.
 //
