@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scratch_test.hpp"
@@ -59,7 +61,7 @@ Encoded encode(const std::string& data, std::size_t piece) {
     if (piece == 0) piece = data.size() + 1;
     for (std::size_t i = 0; i < data.size(); i += piece) enc.write(data.data() + i, std::min(piece, data.size() - i));
     enc.finish();
-    enc.finish();
+    enc.finish();  // once finished, more calls change nothing
     enc.write("x", 1);
     EXPECT_EQ(enc.in(), data.size());
     EXPECT_EQ(enc.out(), e.z.size());
