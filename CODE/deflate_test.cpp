@@ -232,13 +232,16 @@ TEST(Deflate, PageTextIsFast) {
     std::uint64_t n = 0;
     plat::deflate::Encoder enc([&n](std::string_view s) { n += s.size(); });
     const auto t0 = std::chrono::steady_clock::now();
-    for (std::size_t i = 0; i < text.size(); i += 65536) enc.write(text.data() + i, 65536);
+    for (std::size_t i = 0; i < text.size(); i += 65536)
+        enc.write(text.data() + i, std::min<std::size_t>(65536, text.size() - i));
     enc.finish();
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const double rate = static_cast<double>(text.size()) / s / 1e6;
     std::printf("page text, %zu bytes to %llu: %.0f MB/s\n", text.size(), static_cast<unsigned long long>(n), rate);
+    // A floor far below what it does, that only a fault of its matching (a
+    // search without end) would go under, on a loaded machine too.
 #if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    EXPECT_GT(rate, 50);
+    EXPECT_GT(rate, 20);
 #endif
 }
 
