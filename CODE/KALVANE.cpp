@@ -653,7 +653,11 @@ plat::runs::Outcome converted(const Command& cmd, page::Output& output, plat::Re
     if (!output.book() && found.opened && output.ledger().written_before(found.name, r.postf)) return one(failed);
     r.plotf = found.base + ".plt";
     if (!found.opened) {
-        plat::report({"\n", " file not found.\n\n", true}, r.plotf, found.name, found.error);
+        const plat::FileMessage missing{"\n", " file not found.\n\n", true};
+        if (plat::runs::folder_hint(cmd.runs, input.name))
+            plat::message(missing, r.plotf);
+        else
+            plat::report(missing, r.plotf, found.name, found.error);
         return one(failed);
     }
     output.make_place(input);
@@ -668,9 +672,11 @@ plat::runs::Outcome converted(const Command& cmd, page::Output& output, plat::Re
             plat::report({"\nBOOM! Error creating file ", "\n\n", true}, r.postf, r.postf, errno);
             return one(failed);
     }
+    // A PostScript plot is fenwix's.
+    const bool postscript = r.in.ensure(2) >= 2 && r.in.ahead()[0] == '%' && r.in.ahead()[1] == '!';
     if (r.in.get() != 1) {
         con.str("\nBOOM! Invalid file header. May not be binary ADI file\n\n");
-        r.failure("not a binary ADI plot file");
+        r.failure(postscript ? "a PostScript plot; fenwix converts it" : "not a binary ADI plot file");
         output.abandon();
         return one(failed);
     }

@@ -764,7 +764,12 @@ plat::runs::Outcome converted(const Command& cmd, page::Output& output, plat::Re
     plat::upcase(r.postf);
     modelines(r);
     if (!found.opened) {
-        plat::report({"\nError opening slide file ", " .\n", true}, r.slidef, found.name, found.error);
+        const plat::FileMessage missing{"\nError opening slide file ", " .\n", true};
+        if (plat::runs::folder_hint(cmd.runs, input.name)) {
+            plat::message(missing, r.slidef);
+            return one(failed);
+        }
+        plat::report(missing, r.slidef, found.name, found.error);
         library_hint(input.name);
         return one(failed);
     }

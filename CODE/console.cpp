@@ -137,13 +137,17 @@ void reason(std::string_view name, int error) {
     if (reason_heard != nullptr) reason_heard(name, what);
 }
 
-void report(const FileMessage& m, std::string_view shown, std::string_view tried, int error) {
+void message(const FileMessage& m, std::string_view shown) {
     std::string name(shown);
     if (m.upper) upcase(name);
     Writer& w = out();
     w.str(m.before);
     w.str(name);
     w.str(m.after);
+}
+
+void report(const FileMessage& m, std::string_view shown, std::string_view tried, int error) {
+    message(m, shown);
     reason(tried, error);
 }
 

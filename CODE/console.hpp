@@ -83,6 +83,8 @@ struct FileMessage {
     std::string_view before, after;
     bool upper;
 };
+// The message with the name shown, on standard output.
+void message(const FileMessage& m, std::string_view shown);
 // The message with the name shown, then the reason for the name tried.
 void report(const FileMessage& m, std::string_view shown, std::string_view tried, int error);
 // The same, and the end of the program with status failed.

@@ -187,6 +187,12 @@ Listener listen(Listener l) {
 
 void note(std::string_view name, std::string_view what) { line(name, what); }
 
+bool folder_hint(const Settings& s, const std::string& name) {
+    if (s.each || name.empty() || !tree::is_folder(name)) return false;
+    say(name + " is a folder; --each converts the files below it");
+    return true;
+}
+
 void Plan::read(const std::string& name) {
     if (const std::optional<file::Identity> id = file::regular_identity(name)) {
         reads.insert(std::lower_bound(reads.begin(), reads.end(), *id), *id);

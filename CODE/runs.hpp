@@ -179,6 +179,9 @@ using Listener = std::function<void(std::string_view name, std::string_view what
 // l to tell in turn, so that each hears, and to be made the listener again
 // when l stops listening.
 Listener listen(Listener l);
+// Where a name not found is a folder and the command converts one name
+// only: the line that says --each converts the files below it, and true.
+bool folder_hint(const Settings& s, const std::string& name);
 // The same line for a run that goes on: what it does otherwise than asked.
 void note(std::string_view name, std::string_view what);
 

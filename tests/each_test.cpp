@@ -261,6 +261,33 @@ TEST(Each, APageIsWrittenOnce) {
     }
 }
 
+// A folder named without --each is not looked into: its line says what
+// would, in place of the reason a file of its name is not there; and
+// kalvane names the program a PostScript plot is for.
+TEST(Each, HintsForAFolderAndAPostScriptPlot) {
+    harness::Options o;
+    o.dirs = {"ARCH"};
+    const Files files = {
+        {"pen.cfg", pens}, {"ARCH/a.sld", slide::Slide().end().bytes()}, {"ps.plt", "%!PS-Adobe-1.0\n"}};
+    struct Case {
+        std::string program;
+        std::vector<std::string> words;
+        std::string err;
+    };
+    const Case cases[] = {
+        {KALVANE_BIN, {"ARCH"}, "kalvane: ARCH is a folder; --each converts the files below it\n"},
+        {ORBISK_BIN, {"ARCH"}, "orbisk: ARCH is a folder; --each converts the files below it\n"},
+        {KALVANE_BIN, {"ps"}, "kalvane: ps.plt: a PostScript plot; fenwix converts it\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err);
+        const harness::Result r = harness::run(c.program, c.words, files, "", o);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.files, files);
+    }
+}
+
 TEST(Each, NoNameIsNoRun) {
     const harness::Result k = harness::run(KALVANE_BIN, {"--each", "-E"}, {{"pen.cfg", pens}});
     EXPECT_EQ(k.out, kbanner + "\nEncapsulated PostScript output." + "\nPlot file name must be specified !\n\n");

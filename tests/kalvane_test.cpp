@@ -416,11 +416,15 @@ TEST(Conversion, HeaderIsTested) {
     EXPECT_EQ(one.files["plan.ps"], crlf(head() + "s\n" + box + "showpage\n"));
     EXPECT_EQ(one.err, failed("the plot file ends before its end record"));
 
-    for (std::string bad : {std::string(), std::string("\x02\x02"), std::string("%!PS")}) {
+    // A PostScript plot is named as one, for fenwix.
+    const std::pair<std::string, std::string> bads[] = {{"", "not a binary ADI plot file"},
+                                                        {"\x02\x02", "not a binary ADI plot file"},
+                                                        {"%!PS", "a PostScript plot; fenwix converts it"}};
+    for (const auto& [bad, why] : bads) {
         auto r = harness::run(KALVANE_BIN, {"plan"}, {{"pen.cfg", pens}, {"plan.plt", bad}});
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, banner + "\nBOOM! Invalid file header. May not be binary ADI file\n\n");
-        EXPECT_EQ(r.err, failed("not a binary ADI plot file"));
+        EXPECT_EQ(r.err, failed(why));
         EXPECT_EQ(r.files, (harness::Files{{"pen.cfg", pens}, {"plan.plt", bad}}));  // no page left
     }
 }
