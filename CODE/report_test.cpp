@@ -26,37 +26,13 @@ using page::archive::Row;
 using page::archive::Status;
 using page::archive::What;
 
-std::string contents(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using scratch::contents;
+using scratch::run;
 
-struct Folder {
-    fs::path dir;
-    Folder() {
-        std::string t = scratch::pattern("report-test");
-        dir = mkdtemp(t.data());
-    }
-    ~Folder() { fs::remove_all(dir); }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
+// A folder of the test's own.
+struct Folder : scratch::Folder {
+    Folder() : scratch::Folder("report-test") {}
 };
-
-// The standard output of a shell command, and its exit status.
-std::string run(const std::string& command, int& status) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (p == nullptr) {
-        status = -1;
-        return out;
-    }
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    status = pclose(p);
-    return out;
-}
 
 std::string hex(const std::string& s) {
     static constexpr char digits[] = "0123456789abcdef";
